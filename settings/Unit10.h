@@ -1,0 +1,12 @@
+// The colour settings window.
+#pragma once
+
+#include <QDialog>
+
+class TForm10 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm10(QWidget* parent = nullptr);
+};
+
+extern TForm10* Form10;
