@@ -214,7 +214,7 @@ void TForm3::writeOperation(int agent, const QString& name, const QString& price
     fillHeldGoods(id);
     const QString held = FindHeldGoods(name, QStringLiteral("false"));
     const QString sum = StatementNumber(price * double(count));
-    if (held == QLatin1String("False")) {
+    if (held == NotHeld()) {
         ExecWorkQuery(
             QStringLiteral("INSERT INTO tovar(r_id,t_name,t_price,t_col,t_summ) VALUES(\"%1\",\"%2\",\"%3\","
                            "\"%4\",\"%5\")")

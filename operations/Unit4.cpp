@@ -134,7 +134,7 @@ void TForm4::fillArticles(int giver) {
 
 void TForm4::ComboBox2Change() {
     const QString position = FindHeldGoods(ComboBox2->currentText(), QStringLiteral("true"));
-    if (position == QLatin1String("False"))
+    if (position == NotHeld())
         return;
     const int p = position.toInt();
     Edit1->setText(State().heldGoods.price(p));

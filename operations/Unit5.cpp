@@ -258,8 +258,8 @@ void TForm5::loadView(const QString& statement, const QString& salaryCaption) {
     double salary = 0;
     double cash = 0;
     for (Query1.first(); !Query1.eof(); Query1.next()) {
-        salary += Query1.fieldByName(QStringLiteral("zp")).asFloat();
-        cash += Query1.fieldByName(QStringLiteral("k_summ")).asFloat();
+        salary = MoneySum(salary, Query1.fieldByName(QStringLiteral("zp")).asFloat());
+        cash = MoneySum(cash, Query1.fieldByName(QStringLiteral("k_summ")).asFloat());
     }
     const QString captions[] = {QString(), QStringLiteral("Дата"), QStringLiteral("Касса"), salaryCaption};
     for (int i = 0; i < Query1.fieldCount() && i < 4; ++i) {

@@ -76,7 +76,7 @@ private:
     void prepare(Compiled& compiled, const QString& statement);
     void bind(Compiled& compiled, const QStringList& literals);
     void fetch(Compiled& compiled, Result* result);
-    [[noreturn]] void failWithSqlite(const QString& context);
+    [[noreturn]] void failWithSqlite(const QString& context, const TableDef* table = nullptr);
 
     QString tableFolder;
     sqlite3* db = nullptr;
