@@ -111,6 +111,7 @@ TEST_F(ProceduresTest, EveryShortNameTheCardAdmitsFitsTheJournal) {
                             QStringLiteral("  "), QStringLiteral("Ааааааааааааааа")};
     const QStringList patronymics{QStringLiteral("Петровна"), QStringLiteral("Б Б Б Б Б Б Б Б Б Б "),
                                   QStringLiteral("Ааааааааааааааааааааа").left(20), QStringLiteral("Ии")};
+    Transaction transaction(Ledger::engine()); // one write of the files for all the rows
     for (const QString& f : surnames) {
         for (const QString& n : names) {
             for (const QString& o : patronymics) {
