@@ -75,7 +75,7 @@ private:
     void drawChart();
     // Writes the day's entry, or replaces it after the question; a message when there is nothing to write.
     void addCash();
-    bool readSalarySettings(double* rate, double* percent) const;
+    void readSalarySettings(double* rate, double* percent) const;
 
     QueryModel* Model1;
     QChart* chart;

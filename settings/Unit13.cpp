@@ -1,6 +1,5 @@
 #include "settings/Unit13.h"
 
-#include "platform/Messages.h"
 #include "store/FilteredLineEdit.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
@@ -78,6 +77,9 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
     BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
+    // The start-up backup reads the text as a whole number of days: an emptied box cannot be saved.
+    connect(Edit1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { BitBtn1->setEnabled(IsDayCount(text)); });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
 
@@ -122,14 +124,10 @@ void TForm13::UpDown1Click(int step) {
     Edit1->setText(QString::number(qBound(0, days + step, kMaxDays)));
 }
 
-// The start-up backup reads the text as a whole number of days, so an empty box is not stored.
 void TForm13::BitBtn1Click() {
     const QString text = Edit1->text();
-    if (!IsDayCount(text)) {
-        Messages::show(QStringLiteral("Укажите количество дней: целое число от 0 до 999."));
-        Edit1->setFocus();
+    if (!IsDayCount(text))
         return;
-    }
     WriteSetting(QStringLiteral("Other"), QStringLiteral("Bc"), text);
     State().backupDays = text;
     hide();
