@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <ostream>
 #include <vector>
+
+#include <unistd.h>
 
 // Readable failure output: texts as UTF-8, byte strings with their bytes escaped.
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -359,11 +363,27 @@ TEST_F(SettingsTest, WriteOverAFolderInPlaceOfTheFileIsRefused) {
               QStringList{"inside"});
 }
 
+// File permissions do not hold root back, and the tests run as root in CI: there the case runs again
+// in a child run of this binary as the ordinary user nobody (setpriv), where they do.
 TEST_F(SettingsTest, WriteToAReadOnlyFileIsRefusedAndLeavesItUnchanged) {
+    if (::geteuid() == 0) {
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                     QStringLiteral("--"), self,
+                     QStringLiteral("--gtest_filter=SettingsTest.WriteToAReadOnlyFileIsRefusedAndLeavesItUnchanged")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << "setpriv did not run";
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("SKIPPED"))) << output.toStdString();
+        return;
+    }
     writeFile(defaultFile);
     QFile::setPermissions(pathOf("Zelmar.ini"), QFile::ReadOwner | QFile::ReadUser);
-    if (QFileInfo(pathOf("Zelmar.ini")).isWritable())
-        GTEST_SKIP() << "permissions do not block writes for this user (root)";
+    ASSERT_FALSE(QFileInfo(pathOf("Zelmar.ini")).isWritable());
     EXPECT_EQ(refusedWriteMessage("Other", "Bc", "5"), "Unable to write to " + pathOf("Zelmar.ini"));
     EXPECT_EQ(readFile(), defaultFile);
 }
