@@ -92,4 +92,15 @@ TEST_F(InstallerCaptions, TheFolderBrowserAndTheLastQuestionAreCaptionedExactly)
     EXPECT_TRUE(window.isVisible()); // the question was not answered Yes
 }
 
+// The report of failed writes is an information box: captioned with the installer's title, as the
+// task bar names it.
+TEST_F(InstallerCaptions, TheErrorReportIsCaptionedWithTheInstallersTitle) {
+    TForm1 window(Payload::embedded());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Edit1->setText(root + QStringLiteral("/missing/Zelmar"));
+    EXPECT_EQ(captionOfModal([&] { QTest::mouseClick(window.BitBtn1, Qt::LeftButton); }),
+              QStringLiteral("Установка \"Зелмар\""));
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/Unit1.h"
+#include "operations/Unit5.h"
+#include "operations/Unit6.h"
+#include "store/FilteredLineEdit.h"
 #include "settings/ColorBox.h"
 #include "settings/Unit10.h"
 #include "store/PaintedComboBox.h"
@@ -13,7 +16,9 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -188,8 +193,18 @@ TEST_F(ColourSettingsTest, GridTitleRowsLookTheSameWithAndWithoutACurrentRow) {
     exec(QStringLiteral("INSERT INTO oper VALUES(\"%1\",\"05.03.2004\",\"10:00:00\",\"Приход\",\"Хозяин\","
                         "\"Хлеб\",\"4.5\",\"2\",\"9\")")
              .arg(agent));
+    exec(QStringLiteral("INSERT INTO kassa VALUES(\"%1\",\"05.03.2004\",\"100\",\"55\")").arg(agent));
     ASSERT_TRUE(start());
-    for (QTableView* grid : {Form1->DBGrid1, Form1->DBGrid2}) {
+    // The cash grid, and the recount's entry table with one article entered.
+    Form1->Timer1Timer();
+    Form1->Button7Click();
+    Form5->FormActivate();
+    Form1->Button6Click();
+    Form6->FormActivate();
+    QTest::keyClicks(Form6->Edit2, "1");
+    Form6->BitBtn1Click();
+    for (QTableView* grid : {Form1->DBGrid1, Form1->DBGrid2, Form5->DBGrid1,
+                             static_cast<QTableView*>(Form6->StringGrid1)}) {
         ASSERT_GT(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
         grid->setCurrentIndex(grid->model()->index(0, 1));
         const QImage withCurrentRow = grid->horizontalHeader()->grab().toImage();
