@@ -1,5 +1,6 @@
 #include "settings/Unit13.h"
 
+#include "platform/Messages.h"
 #include "store/FilteredLineEdit.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
@@ -58,6 +59,9 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
     Edit1->setKeyFilter([](const QString&, int, QChar typed) { return DigitKeyFilter(typed); });
     Edit1->setAllowed([](QChar c) { return c.isDigit() && c.unicode() < 128; });
     Edit1->installEventFilter(this);
+    // The start-up backup reads the text as a whole number of days: an emptied box cannot be saved.
+    connect(Edit1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { BitBtn1->setEnabled(IsDayCount(text)); });
 
     UpDown1 = new QWidget(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
@@ -77,9 +81,6 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
     BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
-    // The start-up backup reads the text as a whole number of days: an emptied box cannot be saved.
-    connect(Edit1, &QLineEdit::textChanged, this,
-            [this](const QString& text) { BitBtn1->setEnabled(IsDayCount(text)); });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
 

@@ -10,17 +10,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 #include <vector>
-
-#include <unistd.h>
 
 // Readable failure output: texts as UTF-8, byte strings with their bytes escaped.
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -363,28 +362,35 @@ TEST_F(SettingsTest, WriteOverAFolderInPlaceOfTheFileIsRefused) {
               QStringList{"inside"});
 }
 
-// File permissions do not hold root back, and the tests run as root in CI: there the case runs again
-// in a child run of this binary as the ordinary user nobody (setpriv), where they do.
+// Permission bits do not stop root, and CI runs as root: there the write runs in a child process
+// that has given up root for the unprivileged user nobody, in a folder everyone may write to, so
+// that only the file's own read-only bits can refuse it.
 TEST_F(SettingsTest, WriteToAReadOnlyFileIsRefusedAndLeavesItUnchanged) {
-    if (::geteuid() == 0) {
-        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                     QStringLiteral("--"), self,
-                     QStringLiteral("--gtest_filter=SettingsTest.WriteToAReadOnlyFileIsRefusedAndLeavesItUnchanged")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << "setpriv did not run";
-        const QString output = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
-        EXPECT_FALSE(output.contains(QStringLiteral("SKIPPED"))) << output.toStdString();
-        return;
-    }
     writeFile(defaultFile);
-    QFile::setPermissions(pathOf("Zelmar.ini"), QFile::ReadOwner | QFile::ReadUser);
-    ASSERT_FALSE(QFileInfo(pathOf("Zelmar.ini")).isWritable());
-    EXPECT_EQ(refusedWriteMessage("Other", "Bc", "5"), "Unable to write to " + pathOf("Zelmar.ini"));
+    const QString file = pathOf("Zelmar.ini");
+    const QString expected = "Unable to write to " + file;
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+    if (geteuid() != 0) {
+        EXPECT_EQ(refusedWriteMessage("Other", "Bc", "5"), expected);
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            // The folder must be open to this user; otherwise a refusal would prove nothing.
+            if (access(QFile::encodeName(folder.path()).constData(), W_OK | X_OK) != 0 ||
+                access(QFile::encodeName(file).constData(), R_OK) != 0)
+                _exit(2);
+            _exit(refusedWriteMessage("Other", "Bc", "5") == expected ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write went through or gave another message; 2: the test "
+                                             "folder is closed to the user nobody; 3: root could not be given up";
+    }
     EXPECT_EQ(readFile(), defaultFile);
 }
 
