@@ -174,7 +174,12 @@ void TForm3::Timer1Timer() {
     BitBtn1->setEnabled(complete);
 }
 
+// Enter can come before the next tick has disabled the button: the press counts only for input the
+// tick accepts, so incomplete or zero input never reaches a statement nor replaces the snapshot.
 void TForm3::BitBtn1Click() {
+    Timer1Timer();
+    if (!BitBtn1->isEnabled())
+        return;
     const int agent = CurrentAgentId();
     const QString name = ComboBox1->currentText();
     const QString priceText = Edit1->text();

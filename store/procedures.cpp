@@ -38,14 +38,14 @@ qint64 TextToInteger(const QString& text) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("«%1» не является целым числом").arg(text));
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
 
 double TextToFloat(const QString& text) {
     double value = 0;
     if (!NumberText::read(text, &value))
-        throw ConversionError(QStringLiteral("«%1» не является числом").arg(text));
+        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return value;
 }
 

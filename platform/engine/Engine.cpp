@@ -8,6 +8,7 @@
 #include "platform/engine/ExactSum.h"
 #include "platform/engine/Lexer.h"
 #include "platform/engine/Parser.h"
+#include "platform/engine/StatementRecorder.h"
 
 #include <QFileInfo>
 
@@ -183,6 +184,8 @@ void Engine::rollback() {
 }
 
 Engine::Compiled& Engine::compile(const QString& text, QStringList* literals) {
+    if (recorder)
+        recorder->record(text);
     QString shape;
     const QVector<Token> tokens = Lexer::split(text, &shape);
     literals->clear();

@@ -26,6 +26,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class StatementRecorder;
 
 class Engine {
 public:
@@ -57,6 +58,9 @@ public:
     // The path of a table's file in the folder, found without regard to letter case.
     QString tablePath(const TableDef& table) const;
 
+    // Hands every statement given from now on to `recorder` (nullptr: none); for tests.
+    void setRecorder(StatementRecorder* statementRecorder) { recorder = statementRecorder; }
+
 private:
     struct Compiled {
         Statement statement;
@@ -83,6 +87,7 @@ private:
     bool held = false;
     bool transaction = false;
     QHash<QString, std::shared_ptr<Compiled>> cache;
+    StatementRecorder* recorder = nullptr;
 };
 
 // Begins a transaction of the engine and rolls it back unless commit() was called: an operation whose
