@@ -157,6 +157,19 @@ void Engine::begin() {
     transaction = true;
 }
 
+namespace {
+std::function<void()>& commitListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+void committed() {
+    if (commitListener())
+        commitListener()();
+}
+} // namespace
+
+void Engine::setCommitListener(std::function<void()> listener) { commitListener() = std::move(listener); }
+
 void Engine::commit() {
     if (!transaction)
         throw EngineError(QStringLiteral("Нет начатой операции"));
@@ -168,6 +181,7 @@ void Engine::commit() {
     }
     transaction = false;
     disconnectUnlessHeld();
+    committed();
 }
 
 void Engine::rollback() {
@@ -348,6 +362,8 @@ int Engine::execute(const QString& statement) {
             throw EngineError(QStringLiteral("%1: %2").arg(statement, QString::fromUtf8(sqlite3_errmsg(db))));
         changed = sqlite3_changes(db);
     });
+    if (!transaction)
+        committed();
     return changed;
 }
 
