@@ -37,6 +37,8 @@
 
 #include <dlfcn.h>
 
+#include <exception>
+
 namespace {
 
 QString messagesFile;
@@ -115,20 +117,25 @@ int main(int argc, char** argv) {
         note(QStringLiteral("start failed"));
         return 2;
     }
-    if (operation == QStringLiteral("prep")) {
-        prepare();
-    } else if (operation == QStringLiteral("addgoods")) {
-        arm(beforeFile);
-        addGoods();
-    } else if (operation == QStringLiteral("undo")) {
-        addGoods();
-        UndoCommandUpkeep(Form1->N6);
-        arm(beforeFile);
-        UndoLastOperation();
-    } else if (operation == QStringLiteral("restore")) {
-        SetArchiveChooser([folder](const QString&) { return folder + QStringLiteral("backup/restore.bcp"); });
-        arm(beforeFile);
-        RestoreFromArchive();
+    // An error a handler lets escape ends the handler and shows the error box, as in the program.
+    try {
+        if (operation == QStringLiteral("prep")) {
+            prepare();
+        } else if (operation == QStringLiteral("addgoods")) {
+            arm(beforeFile);
+            addGoods();
+        } else if (operation == QStringLiteral("undo")) {
+            addGoods();
+            UndoCommandUpkeep(Form1->N6);
+            arm(beforeFile);
+            UndoLastOperation();
+        } else if (operation == QStringLiteral("restore")) {
+            SetArchiveChooser([folder](const QString&) { return folder + QStringLiteral("backup/restore.bcp"); });
+            arm(beforeFile);
+            RestoreFromArchive();
+        }
+    } catch (const std::exception& error) {
+        Messages::showError(QString::fromUtf8(error.what()));
     }
     note(QStringLiteral("done"));
     Forms::destroy();

@@ -159,7 +159,7 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
     const QString ledger = KillState::ledger(folder, &problem);
     if (!problem.isEmpty())
         return problem;
-    if (ledger != trace.before && ledger != trace.after)
+    if (ledger != trace.before && ledger != trace.after && (trace.snapshot.isEmpty() || ledger != trace.snapshot))
         return QStringLiteral("the ledger is neither as before nor as after the operation:\n") + ledger;
     const QStringList files = KillState::files(folder);
     return files.join(QStringLiteral("; "));
@@ -181,6 +181,8 @@ KillHarness::Trace KillHarness::trace(const QString& operation) {
     }
     drive(folder, QStringLiteral("start"), 0, Mode::All, QString(), QString(), false);
     QString problem;
+    if (operation == QStringLiteral("undo"))
+        trace.snapshot = KillState::ledger(baseWithArchive, &problem);
     trace.after = KillState::ledger(folder, &problem);
     for (const QString& line : readText(traceFile).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(QLatin1Char(' '));

@@ -25,6 +25,9 @@ public:
         QVector<Event> events;
         QString before; // the ledger when the operation began
         QString after;  // the ledger after it, and after a start that followed it
+        // The undo puts the snapshot back, then writes today's history row again: cut off in between,
+        // the ledger is the snapshot's state, whole, with the day's row as it was then.
+        QString snapshot;
     };
     struct Outcome {
         bool killed = false;

@@ -19,12 +19,21 @@
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+/* The fortified entry points of open, declared by glibc only under _FORTIFY_SOURCE. */
+int __open_2(const char* path, int flags);
+int __open64_2(const char* path, int flags);
+int __openat_2(int dir, const char* path, int flags);
+int __openat64_2(int dir, const char* path, int flags);
 
 static struct KillShared* shared;
 static int traceFd = -1;
@@ -113,8 +122,8 @@ static void event(const char* kind, const char* path, int fd) {
     }
     if (n == __atomic_load_n(&shared->killAt, __ATOMIC_SEQ_CST)) {
         __atomic_store_n(&shared->killed, 1, __ATOMIC_SEQ_CST);
-        strncpy((char*)shared->killedProgram, program, sizeof shared->killedProgram - 1);
-        strncpy((char*)shared->killedKind, kind, sizeof shared->killedKind - 1);
+        snprintf(shared->killedProgram, sizeof shared->killedProgram, "%s", program);
+        snprintf(shared->killedKind, sizeof shared->killedKind, "%s", kind);
         killEverything();
     }
     inside = 0;
@@ -127,10 +136,11 @@ static int isRegular(int fd) {
 
 static int writesFile(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
 
+/* The next definition of a function: libc's. */
 #define REAL(name, type) \
-    static type real_##name; \
+    static __typeof__(name)* real_##name; \
     if (!real_##name) \
-        real_##name = (type)dlsym(RTLD_NEXT, #name)
+        real_##name = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
 
 #define OPEN_LIKE(name)                                                   \
     int name(const char* path, int flags, ...) {                          \

@@ -37,7 +37,8 @@ TEST_P(KillSweep, EveryCutIsRepairedToTheStateBeforeOrAfter) {
         const KillHarness::Outcome outcome = kill.run(trace, point, KillHarness::Mode::All);
         kills += outcome.killed;
         repairs += outcome.repaired;
-        EXPECT_EQ(outcome.problem, QString()) << "killed at call " << point << " (" << outcome.killedAt.toStdString() << ")";
+        EXPECT_TRUE(outcome.problem.isEmpty())
+            << "killed at call " << point << " (" << outcome.killedAt.toStdString() << "): " << outcome.problem.toStdString();
     }
     // The interpreter or the archiver ending alone, while the program goes on.
     int helperCuts = 0;
@@ -48,7 +49,8 @@ TEST_P(KillSweep, EveryCutIsRepairedToTheStateBeforeOrAfter) {
         const KillHarness::Outcome outcome = kill.run(trace, e.number, KillHarness::Mode::One);
         kills += outcome.killed;
         repairs += outcome.repaired;
-        EXPECT_EQ(outcome.problem, QString()) << e.program.toStdString() << " alone killed at call " << e.number;
+        EXPECT_TRUE(outcome.problem.isEmpty())
+            << e.program.toStdString() << " alone killed at call " << e.number << ": " << outcome.problem.toStdString();
     }
     std::cout << GetParam() << ": " << trace.events.size() << " calls, " << kills << " kills, " << repairs
               << " repairs" << std::endl;
