@@ -12,9 +12,13 @@
 
 namespace {
 
-QString at(const QString& folder, const QString& relative) { return folder + relative; }
+QString at(const QString& folder, const QString& relative) {
+    return folder + relative;
+}
 
-bool exists(const QString& path) { return QFileInfo::exists(path); }
+bool exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
 
 } // namespace
 
@@ -33,7 +37,9 @@ int StartupRepair::tablesIn(const QString& folder) {
     return count;
 }
 
-bool StartupRepair::anyTableMissing(const QString& folder) { return tablesIn(folder) < int(Catalogue::tables().size()); }
+bool StartupRepair::anyTableMissing(const QString& folder) {
+    return tablesIn(folder) < int(Catalogue::tables().size());
+}
 
 // A rename replaces the table in one step, so the folder never lacks it.
 bool StartupRepair::moveTablesOver(const QString& from, const QString& folder) {
@@ -78,7 +84,7 @@ bool StartupRepair::repairUndo(const QString& folder, QStringList* told) {
         if (!finishUndo(folder))
             return false;
         told->append(QStringLiteral("Отмена последней операции была прервана и теперь завершена: "
-                                        "таблицы возвращены к состоянию до этой операции."));
+                                    "таблицы возвращены к состоянию до этой операции."));
     }
     // A snapshot taken for an operation that never committed is of no use after a restart.
     QDir(at(folder, undoStaging())).removeRecursively();
@@ -95,10 +101,11 @@ bool StartupRepair::repairRestore(const QString& folder, QStringList* told) {
         bool forward = false;
         if (!finishRestore(folder, &forward))
             return false;
-        told->append(forward ? QStringLiteral("Восстановление из архива было прервано после замены всех таблиц "
-                                              "и теперь завершено.")
-                             : QStringLiteral("Восстановление из архива было прервано и отменено: "
-                                              "таблицы остались такими, какими были до него."));
+        told->append(forward
+                         ? QStringLiteral("Восстановление из архива было прервано после замены всех таблиц "
+                                          "и теперь завершено.")
+                         : QStringLiteral("Восстановление из архива было прервано и отменено: "
+                                          "таблицы остались такими, какими были до него."));
         return true;
     }
     // Without the marker the swap never began: the tables in the folder are the current ones.
@@ -116,7 +123,8 @@ void StartupRepair::repairArchiver(const QString& folder, QStringList* told) {
         return;
     }
     if (QFile::rename(running, folder + QStringLiteral("bcp.dll")))
-        told->append(QStringLiteral("Резервное копирование было прервано: архиватор bcp.dll возвращен на место."));
+        told->append(
+            QStringLiteral("Резервное копирование было прервано: архиватор bcp.dll возвращен на место."));
 }
 
 void StartupRepair::removeLeftovers(const QString& folder) {

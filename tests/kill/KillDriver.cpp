@@ -65,7 +65,9 @@ void arm(const QString& beforeFile) {
         start();
 }
 
-void exec(const QString& statement) { Ledger::engine().execute(statement); }
+void exec(const QString& statement) {
+    Ledger::engine().execute(statement);
+}
 
 void addGoods() {
     Form1->ComboBox1->setCurrentIndex(0);
@@ -80,17 +82,24 @@ void addGoods() {
 void prepare() {
     WriteSetting(QStringLiteral("Money"), QStringLiteral("Labor Rate"), QStringLiteral("10"));
     WriteSetting(QStringLiteral("Money"), QStringLiteral("Percent"), QStringLiteral("5"));
-    exec(QStringLiteral("INSERT INTO realizators (r_fam, r_name, r_otch, ostatok, dolg) VALUES(\"Петров\",\"Иван\",\"Петрович\",\"30\",\"0\")"));
+    exec(QStringLiteral("INSERT INTO realizators (r_fam, r_name, r_otch, ostatok, dolg) "
+                        "VALUES(\"Петров\",\"Иван\",\"Петрович\",\"30\",\"0\")"));
     exec(QStringLiteral("INSERT INTO tovar VALUES(\"21\",\"Хлеб\",\"2\",\"15\",\"30\")"));
-    exec(QStringLiteral("INSERT INTO info VALUES(\"%1\",\"30\")").arg(RegionalSettings::formatDate(QDate::currentDate().addDays(-1))));
+    exec(QStringLiteral("INSERT INTO info VALUES(\"%1\",\"30\")")
+             .arg(RegionalSettings::formatDate(QDate::currentDate().addDays(-1))));
     {
         TablesClosed closed;
         ArchiveTables(QDate::currentDate().addDays(-1));
     }
-    QDir().rename(QStringLiteral("backup/") + ArchiveName(QDate::currentDate().addDays(-1)), QStringLiteral("backup/restore.bcp"));
-    exec(QStringLiteral("INSERT INTO realizators (r_fam, r_name, r_otch, ostatok, dolg) VALUES(\"Сидоров\",\"Пётр\",\"Ильич\",\"-100\",\"0\")"));
-    exec(QStringLiteral("INSERT INTO kassa VALUES(\"22\",\"%1\",\"100\",\"15\")").arg(RegionalSettings::formatDate(QDate::currentDate())));
-    exec(QStringLiteral("INSERT INTO oper VALUES(\"21\",\"%1\",\"10:00:00\",\"Приход\",\"Хозяин\",\"Хлеб\",\"2\",\"15\",\"30\")")
+    QDir().rename(QStringLiteral("backup/") + ArchiveName(QDate::currentDate().addDays(-1)),
+                  QStringLiteral("backup/restore.bcp"));
+    exec(QStringLiteral("INSERT INTO realizators (r_fam, r_name, r_otch, ostatok, dolg) "
+                        "VALUES(\"Сидоров\",\"Пётр\",\"Ильич\",\"-100\",\"0\")"));
+    exec(QStringLiteral("INSERT INTO kassa VALUES(\"22\",\"%1\",\"100\",\"15\")")
+             .arg(RegionalSettings::formatDate(QDate::currentDate())));
+    exec(QStringLiteral(
+             "INSERT INTO oper "
+             "VALUES(\"21\",\"%1\",\"10:00:00\",\"Приход\",\"Хозяин\",\"Хлеб\",\"2\",\"15\",\"30\")")
              .arg(RegionalSettings::formatDate(QDate::currentDate())));
 }
 
@@ -130,7 +139,8 @@ int main(int argc, char** argv) {
             arm(beforeFile);
             UndoLastOperation();
         } else if (operation == QStringLiteral("restore")) {
-            SetArchiveChooser([folder](const QString&) { return folder + QStringLiteral("backup/restore.bcp"); });
+            SetArchiveChooser(
+                [folder](const QString&) { return folder + QStringLiteral("backup/restore.bcp"); });
             arm(beforeFile);
             RestoreFromArchive();
         }

@@ -47,7 +47,8 @@ bool alive(pid_t pid) {
 class SharedRecord {
 public:
     explicit SharedRecord(const QString& path) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0)
             return;
         if (::ftruncate(fd, sizeof(KillShared)) == 0) {
@@ -84,7 +85,8 @@ QString KillHarness::prepare() {
                          baseWithArchive + QLatin1Char('/') + QLatin1String(program)))
             return QStringLiteral("missing %1 in " ZELMAR_PROGRAM_DIR).arg(QLatin1String(program));
     }
-    const Driven prep = drive(baseWithArchive, QStringLiteral("prep"), 0, Mode::All, QString(), QString(), false);
+    const Driven prep =
+        drive(baseWithArchive, QStringLiteral("prep"), 0, Mode::All, QString(), QString(), false);
     if (!prep.finished)
         return QStringLiteral("prep failed: ") + prep.messages;
     QFile::remove(baseWithArchive + QStringLiteral("/del.bat"));
@@ -105,8 +107,9 @@ QString KillHarness::freshFolder(const QString& operation) {
     return folder;
 }
 
-KillHarness::Driven KillHarness::drive(const QString& folder, const QString& operation, long killAt, Mode mode,
-                                       const QString& traceFile, const QString& beforeFile, bool preload) {
+KillHarness::Driven KillHarness::drive(const QString& folder, const QString& operation, long killAt,
+                                       Mode mode, const QString& traceFile, const QString& beforeFile,
+                                       bool preload) {
     Driven driven;
     const QString sharedPath = folder + QStringLiteral(".shared");
     const QString messages = folder + QStringLiteral(".messages");
@@ -159,7 +162,8 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
     const QString ledger = KillState::ledger(folder, &problem);
     if (!problem.isEmpty())
         return problem;
-    if (ledger != trace.before && ledger != trace.after && (trace.snapshot.isEmpty() || ledger != trace.snapshot))
+    if (ledger != trace.before && ledger != trace.after &&
+        (trace.snapshot.isEmpty() || ledger != trace.snapshot))
         return QStringLiteral("the ledger is neither as before nor as after the operation:\n") + ledger;
     const QStringList files = KillState::files(folder);
     return files.join(QStringLiteral("; "));
@@ -236,7 +240,8 @@ QVector<long> KillHarness::sweepPoints(const Trace& trace, int limit) {
             continue;
         }
         const QString file = e.program + e.path;
-        const bool nextIsSameWrite = i + 1 < trace.events.size() && trace.events.at(i + 1).kind == QStringLiteral("write") &&
+        const bool nextIsSameWrite = i + 1 < trace.events.size() &&
+                                     trace.events.at(i + 1).kind == QStringLiteral("write") &&
                                      trace.events.at(i + 1).program + trace.events.at(i + 1).path == file;
         if (file != previousWrite || !nextIsSameWrite)
             points << e.number;

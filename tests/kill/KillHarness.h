@@ -31,9 +31,9 @@ public:
     };
     struct Outcome {
         bool killed = false;
-        QString killedAt;  // "<program> <kind>" of the call that was not made
+        QString killedAt;      // "<program> <kind>" of the call that was not made
         bool repaired = false; // the start after it told of a repair
-        QString problem;   // empty: nothing lost
+        QString problem;       // empty: nothing lost
     };
     enum class Mode { All, One };
 
@@ -59,8 +59,8 @@ private:
         QString killedAt;
         QString messages;
     };
-    Driven drive(const QString& folder, const QString& operation, long killAt, Mode mode, const QString& traceFile,
-                 const QString& beforeFile, bool preload);
+    Driven drive(const QString& folder, const QString& operation, long killAt, Mode mode,
+                 const QString& traceFile, const QString& beforeFile, bool preload);
     QString freshFolder(const QString& operation);
     QString judge(const QString& folder, const Trace& trace);
 

@@ -24,12 +24,14 @@ int main(int argc, char** argv) {
     std::map<QString, KillHarness::Trace> traces;
     for (const QString& operation : KillHarness::operations()) {
         traces[operation] = kill.trace(operation);
-        std::cout << operation.toStdString() << ": " << traces[operation].events.size() << " file-changing calls" << std::endl;
+        std::cout << operation.toStdString() << ": " << traces[operation].events.size()
+                  << " file-changing calls" << std::endl;
     }
     int tried = 0, killed = 0, lost = 0, repaired = 0;
     std::map<QString, int> perOperation;
     while (killed < wanted && tried < wanted * 3) {
-        const QString operation = KillHarness::operations().at(int(random() % KillHarness::operations().size()));
+        const QString operation =
+            KillHarness::operations().at(int(random() % KillHarness::operations().size()));
         const KillHarness::Trace& trace = traces[operation];
         const long point = long(random() % (trace.events.size() + 1)) + 1;
         const auto mode = random() % 4 == 0 ? KillHarness::Mode::One : KillHarness::Mode::All;
@@ -40,11 +42,13 @@ int main(int argc, char** argv) {
         repaired += outcome.repaired;
         if (!outcome.problem.isEmpty()) {
             ++lost;
-            std::cout << "LOST " << operation.toStdString() << " call " << point << " (" << outcome.killedAt.toStdString()
-                      << "): " << outcome.problem.toStdString() << std::endl;
+            std::cout << "LOST " << operation.toStdString() << " call " << point << " ("
+                      << outcome.killedAt.toStdString() << "): " << outcome.problem.toStdString()
+                      << std::endl;
         }
         if (tried % 50 == 0)
-            std::cout << tried << " runs, " << killed << " kills, " << lost << " lost, " << repaired << " repairs" << std::endl;
+            std::cout << tried << " runs, " << killed << " kills, " << lost << " lost, " << repaired
+                      << " repairs" << std::endl;
     }
     std::cout << "seed " << seed << std::endl;
     for (const auto& [operation, count] : perOperation)

@@ -10,8 +10,8 @@ enum { KILL_ALL = 0, KILL_SELF = 1 };
 
 struct KillShared {
     int armed;
-    int mode;           /* KILL_ALL: every process of the run; KILL_SELF: the one making the call */
-    long killAt;        /* 0: never */
+    int mode;    /* KILL_ALL: every process of the run; KILL_SELF: the one making the call */
+    long killAt; /* 0: never */
     long count;
     int killed;
     int processCount;

@@ -116,9 +116,11 @@ static void event(const char* kind, const char* path, int fd) {
             path = named;
         }
         char line[700];
-        int length = snprintf(line, sizeof line, "%ld %d %s %s %s\n", n, (int)getpid(), program, kind, path ? path : "");
+        int length = snprintf(line, sizeof line, "%ld %d %s %s %s\n", n, (int)getpid(), program, kind,
+                              path ? path : "");
         if (length > 0)
-            syscall(SYS_write, traceFd, line, (size_t)(length < (int)sizeof line ? length : (int)sizeof line - 1));
+            syscall(SYS_write, traceFd, line,
+                    (size_t)(length < (int)sizeof line ? length : (int)sizeof line - 1));
     }
     if (n == __atomic_load_n(&shared->killAt, __ATOMIC_SEQ_CST)) {
         __atomic_store_n(&shared->killed, 1, __ATOMIC_SEQ_CST);
@@ -134,65 +136,67 @@ static int isRegular(int fd) {
     return fd >= 0 && syscall(SYS_fstat, fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-static int writesFile(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
+static int writesFile(int flags) {
+    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
+}
 
 /* The next definition of a function: libc's. */
-#define REAL(name, type) \
-    static __typeof__(name)* real_##name; \
-    if (!real_##name) \
-        real_##name = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
+#define REAL(name, type)                                                                                     \
+    static __typeof__(name)* real_##name;                                                                    \
+    if (!real_##name)                                                                                        \
+    real_##name = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
 
-#define OPEN_LIKE(name)                                                   \
-    int name(const char* path, int flags, ...) {                          \
-        mode_t mode = 0;                                                  \
-        if (flags & (O_CREAT | O_TMPFILE)) {                              \
-            va_list args;                                                 \
-            va_start(args, flags);                                        \
-            mode = va_arg(args, mode_t);                                  \
-            va_end(args);                                                 \
-        }                                                                 \
-        REAL(name, int (*)(const char*, int, ...));                       \
-        if (writesFile(flags))                                            \
-            event("open", path, -1);                                      \
-        return real_##name(path, flags, mode);                            \
+#define OPEN_LIKE(name)                                                                                      \
+    int name(const char* path, int flags, ...) {                                                             \
+        mode_t mode = 0;                                                                                     \
+        if (flags & (O_CREAT | O_TMPFILE)) {                                                                 \
+            va_list args;                                                                                    \
+            va_start(args, flags);                                                                           \
+            mode = va_arg(args, mode_t);                                                                     \
+            va_end(args);                                                                                    \
+        }                                                                                                    \
+        REAL(name, int (*)(const char*, int, ...));                                                          \
+        if (writesFile(flags))                                                                               \
+            event("open", path, -1);                                                                         \
+        return real_##name(path, flags, mode);                                                               \
     }
 OPEN_LIKE(open)
 OPEN_LIKE(open64)
 
-#define OPENAT_LIKE(name)                                                 \
-    int name(int dir, const char* path, int flags, ...) {                 \
-        mode_t mode = 0;                                                  \
-        if (flags & (O_CREAT | O_TMPFILE)) {                              \
-            va_list args;                                                 \
-            va_start(args, flags);                                        \
-            mode = va_arg(args, mode_t);                                  \
-            va_end(args);                                                 \
-        }                                                                 \
-        REAL(name, int (*)(int, const char*, int, ...));                  \
-        if (writesFile(flags))                                            \
-            event("open", path, -1);                                      \
-        return real_##name(dir, path, flags, mode);                       \
+#define OPENAT_LIKE(name)                                                                                    \
+    int name(int dir, const char* path, int flags, ...) {                                                    \
+        mode_t mode = 0;                                                                                     \
+        if (flags & (O_CREAT | O_TMPFILE)) {                                                                 \
+            va_list args;                                                                                    \
+            va_start(args, flags);                                                                           \
+            mode = va_arg(args, mode_t);                                                                     \
+            va_end(args);                                                                                    \
+        }                                                                                                    \
+        REAL(name, int (*)(int, const char*, int, ...));                                                     \
+        if (writesFile(flags))                                                                               \
+            event("open", path, -1);                                                                         \
+        return real_##name(dir, path, flags, mode);                                                          \
     }
 OPENAT_LIKE(openat)
 OPENAT_LIKE(openat64)
 
 /* The fortified entry points, used by programs built with _FORTIFY_SOURCE when no mode is given. */
-#define OPEN_2(name)                                      \
-    int name(const char* path, int flags) {               \
-        REAL(name, int (*)(const char*, int));            \
-        if (writesFile(flags))                            \
-            event("open", path, -1);                      \
-        return real_##name(path, flags);                  \
+#define OPEN_2(name)                                                                                         \
+    int name(const char* path, int flags) {                                                                  \
+        REAL(name, int (*)(const char*, int));                                                               \
+        if (writesFile(flags))                                                                               \
+            event("open", path, -1);                                                                         \
+        return real_##name(path, flags);                                                                     \
     }
 OPEN_2(__open_2)
 OPEN_2(__open64_2)
 
-#define OPENAT_2(name)                                    \
-    int name(int dir, const char* path, int flags) {      \
-        REAL(name, int (*)(int, const char*, int));       \
-        if (writesFile(flags))                            \
-            event("open", path, -1);                      \
-        return real_##name(dir, path, flags);             \
+#define OPENAT_2(name)                                                                                       \
+    int name(int dir, const char* path, int flags) {                                                         \
+        REAL(name, int (*)(int, const char*, int));                                                          \
+        if (writesFile(flags))                                                                               \
+            event("open", path, -1);                                                                         \
+        return real_##name(dir, path, flags);                                                                \
     }
 OPENAT_2(__openat_2)
 OPENAT_2(__openat64_2)
@@ -204,62 +208,62 @@ int creat(const char* path, mode_t mode) {
 }
 
 FILE* fopen(const char* path, const char* how) {
-    REAL(fopen, FILE* (*)(const char*, const char*));
+    REAL(fopen, FILE * (*)(const char*, const char*));
     if (strpbrk(how, "wa+"))
         event("open", path, -1);
     return real_fopen(path, how);
 }
 
 FILE* fopen64(const char* path, const char* how) {
-    REAL(fopen64, FILE* (*)(const char*, const char*));
+    REAL(fopen64, FILE * (*)(const char*, const char*));
     if (strpbrk(how, "wa+"))
         event("open", path, -1);
     return real_fopen64(path, how);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
-    REAL(write, ssize_t (*)(int, const void*, size_t));
+    REAL(write, ssize_t(*)(int, const void*, size_t));
     if (isRegular(fd))
         event("write", NULL, fd);
     return real_write(fd, data, size);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
-    REAL(pwrite, ssize_t (*)(int, const void*, size_t, off_t));
+    REAL(pwrite, ssize_t(*)(int, const void*, size_t, off_t));
     if (isRegular(fd))
         event("write", NULL, fd);
     return real_pwrite(fd, data, size, at);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at) {
-    REAL(pwrite64, ssize_t (*)(int, const void*, size_t, off64_t));
+    REAL(pwrite64, ssize_t(*)(int, const void*, size_t, off64_t));
     if (isRegular(fd))
         event("write", NULL, fd);
     return real_pwrite64(fd, data, size, at);
 }
 
 ssize_t writev(int fd, const struct iovec* parts, int count) {
-    REAL(writev, ssize_t (*)(int, const struct iovec*, int));
+    REAL(writev, ssize_t(*)(int, const struct iovec*, int));
     if (isRegular(fd))
         event("write", NULL, fd);
     return real_writev(fd, parts, count);
 }
 
 ssize_t copy_file_range(int in, off64_t* inAt, int out, off64_t* outAt, size_t size, unsigned flags) {
-    REAL(copy_file_range, ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned));
+    REAL(copy_file_range, ssize_t(*)(int, off64_t*, int, off64_t*, size_t, unsigned));
     event("write", NULL, out);
     return real_copy_file_range(in, inAt, out, outAt, size, flags);
 }
 
 ssize_t sendfile(int out, int in, off_t* at, size_t size) {
-    REAL(sendfile, ssize_t (*)(int, int, off_t*, size_t));
+    REAL(sendfile, ssize_t(*)(int, int, off_t*, size_t));
     if (isRegular(out))
         event("write", NULL, out);
     return real_sendfile(out, in, at, size);
 }
 
 ssize_t sendfile64(int out, int in, off64_t* at, size_t size) {
-    REAL(sendfile64, ssize_t (*)(int, int, off64_t*, size_t));
+    REAL(sendfile64, ssize_t(*)(int, int, off64_t*, size_t));
     if (isRegular(out))
         event("write", NULL, out);
     return real_sendfile64(out, in, at, size);

@@ -18,7 +18,8 @@ bool tableText(const QString& path, const char* table, QString* text, QString* p
         return false;
     }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         *problem = QStringLiteral("%1 не открывается").arg(path);
         sqlite3_close(db);
         return false;
@@ -58,7 +59,8 @@ QString KillState::ledger(const QString& folder, QString* problem) {
     QString text;
     for (const char* table : kTables) {
         text += QLatin1String(table) + QStringLiteral(":\n");
-        if (!tableText(QDir(folder).filePath(QLatin1String(table) + QStringLiteral(".db")), table, &text, problem))
+        if (!tableText(QDir(folder).filePath(QLatin1String(table) + QStringLiteral(".db")), table, &text,
+                       problem))
             return QString();
     }
     return text;
@@ -76,7 +78,8 @@ QStringList KillState::files(const QString& folder) {
         QTemporaryDir scratch;
         QProcess bcp;
         bcp.setWorkingDirectory(scratch.path());
-        bcp.start(archiver, {QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-hp7304"), backup.filePath(name)});
+        bcp.start(archiver, {QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-hp7304"),
+                             backup.filePath(name)});
         if (!bcp.waitForFinished(60000) || bcp.exitStatus() != QProcess::NormalExit || bcp.exitCode() != 0 ||
             QDir(scratch.path()).entryList({QStringLiteral("*.db")}, QDir::Files).size() != 5)
             problems << QStringLiteral("архив %1 не открывается").arg(name);

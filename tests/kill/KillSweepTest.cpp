@@ -38,19 +38,21 @@ TEST_P(KillSweep, EveryCutIsRepairedToTheStateBeforeOrAfter) {
         kills += outcome.killed;
         repairs += outcome.repaired;
         EXPECT_TRUE(outcome.problem.isEmpty())
-            << "killed at call " << point << " (" << outcome.killedAt.toStdString() << "): " << outcome.problem.toStdString();
+            << "killed at call " << point << " (" << outcome.killedAt.toStdString()
+            << "): " << outcome.problem.toStdString();
     }
     // The interpreter or the archiver ending alone, while the program goes on.
     int helperCuts = 0;
     for (const KillHarness::Event& e : trace.events) {
-        if (e.program == QStringLiteral("kill_driver") || e.kind == QStringLiteral("write") || helperCuts >= 6)
+        if (e.program == QStringLiteral("kill_driver") || e.kind == QStringLiteral("write") ||
+            helperCuts >= 6)
             continue;
         ++helperCuts;
         const KillHarness::Outcome outcome = kill.run(trace, e.number, KillHarness::Mode::One);
         kills += outcome.killed;
         repairs += outcome.repaired;
-        EXPECT_TRUE(outcome.problem.isEmpty())
-            << e.program.toStdString() << " alone killed at call " << e.number << ": " << outcome.problem.toStdString();
+        EXPECT_TRUE(outcome.problem.isEmpty()) << e.program.toStdString() << " alone killed at call "
+                                               << e.number << ": " << outcome.problem.toStdString();
     }
     std::cout << GetParam() << ": " << trace.events.size() << " calls, " << kills << " kills, " << repairs
               << " repairs" << std::endl;

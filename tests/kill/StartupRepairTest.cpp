@@ -2,12 +2,12 @@
 // an undo, a restore or a backup ended halfway is finished or rolled back before the table check, and
 // the user is told once. Also the undo's own guards: a snapshot kept until its operation commits, and
 // a program folder whose name Windows-1251 cannot spell.
+#include "store/StartupRepair.h"
 #include "app/Unit1.h"
 #include "platform/engine/EngineError.h"
 #include "store/Backup.h"
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
-#include "store/StartupRepair.h"
 #include "store/UndoSnapshot.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -43,17 +43,22 @@ public:
         QStringList all;
         for (const char* name : kTables)
             all << QLatin1String(name) + QLatin1Char(' ') +
-                       QString::fromLatin1(QCryptographicHash::hash(readFile(QLatin1String(name)), QCryptographicHash::Md5).toHex());
+                       QString::fromLatin1(
+                           QCryptographicHash::hash(readFile(QLatin1String(name)), QCryptographicHash::Md5)
+                               .toHex());
         return all;
     }
     void copyTables(const QString& to) {
         QDir().mkpath(path(to));
         for (const char* name : kTables)
-            ASSERT_TRUE(QFile::copy(path(QLatin1String(name)), path(to + QLatin1Char('/') + QLatin1String(name))));
+            ASSERT_TRUE(
+                QFile::copy(path(QLatin1String(name)), path(to + QLatin1Char('/') + QLatin1String(name))));
     }
     // A rename that replaces its target, as the steps of the undo and the restore do.
     void move(const QString& from, const QString& to) {
-        ASSERT_EQ(std::rename(QFile::encodeName(path(from)).constData(), QFile::encodeName(path(to)).constData()), 0)
+        ASSERT_EQ(
+            std::rename(QFile::encodeName(path(from)).constData(), QFile::encodeName(path(to)).constData()),
+            0)
             << qPrintable(from);
     }
     // The ledger with the agent Петров only, and the same with Сидоров added.
@@ -97,17 +102,19 @@ TEST_P(StartupRepairCases, TheStartEndsInOneWholeStateAndSaysWhatWasRepaired) {
         ASSERT_EQ(boxes.size(), 1u) << qPrintable(told().join(QLatin1Char('\n')));
         EXPECT_EQ(boxes[0].text, kRepaired + QLatin1Char('\n') + sentence);
     }
-    for (const char* leftover : {"backup/undo", "backup/undo.step", "backup/restore.new", "backup/restore.old",
-                                 "backup/restore.step", "bcp.exe", "backup.bat", "undo.bat"})
+    for (const char* leftover :
+         {"backup/undo", "backup/undo.step", "backup/restore.new", "backup/restore.old",
+          "backup/restore.step", "bcp.exe", "backup.bat", "undo.bat"})
         EXPECT_FALSE(QFileInfo::exists(path(QLatin1String(leftover)))) << leftover;
     EXPECT_TRUE(QFile::exists(path("bcp.dll")));
 }
 
-const char* const kUndoFinished =
-    "Отмена последней операции была прервана и теперь завершена: таблицы возвращены к состоянию до этой операции.";
+const char* const kUndoFinished = "Отмена последней операции была прервана и теперь завершена: таблицы "
+                                  "возвращены к состоянию до этой операции.";
 const char* const kRestoreBack =
     "Восстановление из архива было прервано и отменено: таблицы остались такими, какими были до него.";
-const char* const kRestoreForward = "Восстановление из архива было прервано после замены всех таблиц и теперь завершено.";
+const char* const kRestoreForward =
+    "Восстановление из архива было прервано после замены всех таблиц и теперь завершено.";
 
 INSTANTIATE_TEST_SUITE_P(
     CutOff, StartupRepairCases,
@@ -124,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](StartupRepairTest* t) {
                        t->move(QStringLiteral("first"), QStringLiteral("backup/undo"));
                        StartupRepair::writeMarker(t->path(StartupRepair::undoMarker()), "undo");
-                       t->move(QStringLiteral("backup/undo/realizators.db"), QStringLiteral("realizators.db"));
+                       t->move(QStringLiteral("backup/undo/realizators.db"),
+                               QStringLiteral("realizators.db"));
                        t->move(QStringLiteral("backup/undo/tovar.db"), QStringLiteral("tovar.db"));
                        return 1;
                    },
@@ -134,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                        t->copyTables(QStringLiteral("backup/restore.old"));
                        t->move(QStringLiteral("first"), QStringLiteral("backup/restore.new"));
                        StartupRepair::writeMarker(t->path(StartupRepair::restoreMarker()), "restore");
-                       t->move(QStringLiteral("backup/restore.new/realizators.db"), QStringLiteral("realizators.db"));
+                       t->move(QStringLiteral("backup/restore.new/realizators.db"),
+                               QStringLiteral("realizators.db"));
                        t->move(QStringLiteral("backup/restore.new/tovar.db"), QStringLiteral("tovar.db"));
                        return 2;
                    },
@@ -145,14 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
                        t->move(QStringLiteral("first"), QStringLiteral("backup/restore.new"));
                        StartupRepair::writeMarker(t->path(StartupRepair::restoreMarker()), "restore");
                        for (const char* name : kTables)
-                           t->move(QStringLiteral("backup/restore.new/") + QLatin1String(name), QLatin1String(name));
+                           t->move(QStringLiteral("backup/restore.new/") + QLatin1String(name),
+                                   QLatin1String(name));
                        return 1;
                    },
                    kRestoreForward},
         RepairCase{"RestoreOfTheOlderKindWithATableAside",
                    [](StartupRepairTest* t) {
                        QDir().mkpath(t->path(QStringLiteral("backup/restore.old")));
-                       t->move(QStringLiteral("realizators.db"), QStringLiteral("backup/restore.old/realizators.db"));
+                       t->move(QStringLiteral("realizators.db"),
+                               QStringLiteral("backup/restore.old/realizators.db"));
                        t->move(QStringLiteral("first/realizators.db"), QStringLiteral("realizators.db"));
                        t->move(QStringLiteral("tovar.db"), QStringLiteral("backup/restore.old/tovar.db"));
                        t->move(QStringLiteral("first"), QStringLiteral("backup/restore.new"));
@@ -189,6 +200,26 @@ TEST_F(StartupRepairTest, AFolderWithNoCompleteSetAnywhereIsStillCalledDamaged) 
     EXPECT_TRUE(QFile::exists(path("backup/undo/realizators.db"))); // nothing thrown away
 }
 
+// "Выход" after an undo whose interpreter died started del.bat, which deleted the only copies of the
+// tables. While the undo's marker says it is unfinished, del.bat leaves the copies for the next start.
+TEST_F(StartupRepairTest, DelBatLeavesTheCopiesOfAnUnfinishedUndo) {
+    copyTables(QStringLiteral("backup/undo"));
+    ASSERT_TRUE(StartupRepair::writeMarker(path(StartupRepair::undoMarker()), "undo"));
+    ASSERT_TRUE(StartUndoCleanup());
+    for (int i = 0; i < 500 && QFile::exists(path("del.bat")); ++i)
+        QThread::msleep(10);
+    EXPECT_FALSE(QFile::exists(path("del.bat")));
+    for (const char* name : kTables)
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("backup/undo/") + QLatin1String(name)))) << name;
+
+    // Without the marker del.bat removes the snapshot, as it always did.
+    QFile::remove(path(StartupRepair::undoMarker()));
+    ASSERT_TRUE(StartUndoCleanup());
+    for (int i = 0; i < 500 && QFile::exists(path("del.bat")); ++i)
+        QThread::msleep(10);
+    EXPECT_FALSE(QDir(path("backup/undo")).exists());
+}
+
 // A failed operation (its statement refused after the snapshot) used to replace the snapshot of the
 // previous one: the menu offered to undo what did not happen, and the real last operation was lost.
 TEST_F(StartupRepairTest, ASnapshotWhoseOperationFailedLeavesThePreviousUndo) {
@@ -196,10 +227,13 @@ TEST_F(StartupRepairTest, ASnapshotWhoseOperationFailedLeavesThePreviousUndo) {
     ASSERT_TRUE(start());
     const QStringList beforeGoods = tables();
     MakeUndoSnapshot(QStringLiteral("добавление товара"));
-    Ledger::engine().execute(QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Хлеб\",\"2\",\"5\",\"10\")").arg(id));
+    Ledger::engine().execute(
+        QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Хлеб\",\"2\",\"5\",\"10\")").arg(id));
     MakeUndoSnapshot(QStringLiteral("передачу товара"));
-    EXPECT_THROW(Ledger::engine().execute(QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Хлеб\",\"два\",\"5\",\"10\")").arg(id)),
-                 EngineError);
+    EXPECT_THROW(
+        Ledger::engine().execute(
+            QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Хлеб\",\"два\",\"5\",\"10\")").arg(id)),
+        EngineError);
     Form1->Timer1Timer();
     EXPECT_EQ(Form1->N6->text(), QStringLiteral("Отменить добавление товара"));
     answer({true});
@@ -232,7 +266,8 @@ TEST_F(StartupRepairTest, AProgramFolderNamedWithALetterOutsideWindows1251Works)
     const int id = addAgent(QStringLiteral("Петров"));
     ASSERT_TRUE(start());
     MakeUndoSnapshot(QStringLiteral("добавление товара"));
-    Ledger::engine().execute(QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Хлеб\",\"2\",\"5\",\"10\")").arg(id));
+    Ledger::engine().execute(
+        QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Хлеб\",\"2\",\"5\",\"10\")").arg(id));
     EXPECT_TRUE(QFile::exists(path("backup/undo/tovar.db")));
     Form1->Timer1Timer();
     answer({true});
