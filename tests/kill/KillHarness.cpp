@@ -203,14 +203,21 @@ KillHarness::Trace KillHarness::trace(const QString& operation) {
     return trace;
 }
 
-KillHarness::Outcome KillHarness::run(const Trace& trace, long killAt, Mode mode) {
+KillHarness::Outcome KillHarness::run(const Trace& trace, long killAt, Mode mode, long restartKillAt) {
     Outcome outcome;
     const QString folder = freshFolder(trace.operation);
     const Driven driven = drive(folder, trace.operation, killAt, mode, QString(), QString(), true);
     outcome.killed = driven.killed;
     outcome.killedAt = driven.killedAt;
+    bool repairedFirst = false;
+    if (restartKillAt > 0) {
+        const Driven cutStart =
+            drive(folder, QStringLiteral("start"), restartKillAt, Mode::All, QString(), QString(), true);
+        repairedFirst = cutStart.messages.contains(QStringLiteral("При запуске исправлены"));
+        outcome.restartKilled = cutStart.killed;
+    }
     const Driven restart = drive(folder, QStringLiteral("start"), 0, Mode::All, QString(), QString(), false);
-    outcome.repaired = restart.messages.contains(QStringLiteral("При запуске исправлены"));
+    outcome.repaired = repairedFirst || restart.messages.contains(QStringLiteral("При запуске исправлены"));
     if (!restart.finished)
         outcome.problem = QStringLiteral("the start after the kill failed: ") + restart.messages;
     else

@@ -31,9 +31,10 @@ public:
     };
     struct Outcome {
         bool killed = false;
-        QString killedAt;      // "<program> <kind>" of the call that was not made
-        bool repaired = false; // the start after it told of a repair
-        QString problem;       // empty: nothing lost
+        QString killedAt;           // "<program> <kind>" of the call that was not made
+        bool repaired = false;      // the start after it told of a repair
+        bool restartKilled = false; // the repairing start was cut as well
+        QString problem;            // empty: nothing lost
     };
     enum class Mode { All, One };
 
@@ -45,7 +46,9 @@ public:
     static QStringList operations() { return {"start", "addgoods", "undo", "restore"}; }
     Trace trace(const QString& operation);
     // One run of `operation` killed at call `killAt` (everything, or only the process making it).
-    Outcome run(const Trace& trace, long killAt, Mode mode);
+    // With `restartKillAt`, the start that repairs is itself cut at that call of its own, and the
+    // program is started once more.
+    Outcome run(const Trace& trace, long killAt, Mode mode, long restartKillAt = 0);
 
     // The calls a quick sweep kills at: every call that is not a write, and the first and last write of
     // each file; then at most `limit` of them, evenly spread, keeping at least one of every kind of call

@@ -1,6 +1,7 @@
 // kill_random [kills] [seed]: the long kill run, not part of the test suite. Picks an operation, a
 // call and whether every process or only the one making the call is ended, at random, for the given
-// number of kills (500 unless told), and prints what it found: kills tried, states lost, repairs made.
+// number of kills (500 unless told); one run in five has the repairing start cut as well. Prints what
+// it found: kills tried, states lost, repairs made.
 // Exit status 1 when any state was lost.
 #include "tests/kill/KillHarness.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         std::cout << operation.toStdString() << ": " << traces[operation].events.size()
                   << " file-changing calls" << std::endl;
     }
-    int tried = 0, killed = 0, lost = 0, repaired = 0;
+    int tried = 0, killed = 0, lost = 0, repaired = 0, repairsCut = 0;
     std::map<QString, int> perOperation;
     while (killed < wanted && tried < wanted * 3) {
         const QString operation =
@@ -35,9 +36,12 @@ int main(int argc, char** argv) {
         const KillHarness::Trace& trace = traces[operation];
         const long point = long(random() % (trace.events.size() + 1)) + 1;
         const auto mode = random() % 4 == 0 ? KillHarness::Mode::One : KillHarness::Mode::All;
-        const KillHarness::Outcome outcome = kill.run(trace, point, mode);
+        // One run in five has its repairing start cut as well, at one of its first calls.
+        const long restartKillAt = random() % 5 == 0 ? long(random() % 12) + 1 : 0;
+        const KillHarness::Outcome outcome = kill.run(trace, point, mode, restartKillAt);
         ++tried;
         killed += outcome.killed;
+        repairsCut += outcome.restartKilled;
         perOperation[operation] += outcome.killed;
         repaired += outcome.repaired;
         if (!outcome.problem.isEmpty()) {
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     for (const auto& [operation, count] : perOperation)
         std::cout << "  " << operation.toStdString() << ": " << count << " kills" << std::endl;
     std::cout << "kills tried: " << killed << " (runs " << tried << "), states lost: " << lost
-              << ", repairs made: " << repaired << std::endl;
+              << ", repairs made: " << repaired << " (repairing starts cut as well: " << repairsCut << ")"
+              << std::endl;
     return lost == 0 ? 0 : 1;
 }

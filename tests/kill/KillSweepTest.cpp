@@ -33,13 +33,25 @@ TEST_P(KillSweep, EveryCutIsRepairedToTheStateBeforeOrAfter) {
     ASSERT_NE(trace.after, QString());
     int kills = 0;
     int repairs = 0;
+    QVector<long> repairedAt;
     for (long point : KillHarness::sweepPoints(trace, 28)) {
         const KillHarness::Outcome outcome = kill.run(trace, point, KillHarness::Mode::All);
         kills += outcome.killed;
         repairs += outcome.repaired;
+        if (outcome.repaired)
+            repairedAt << point;
         EXPECT_TRUE(outcome.problem.isEmpty())
             << "killed at call " << point << " (" << outcome.killedAt.toStdString()
             << "): " << outcome.problem.toStdString();
+    }
+    // The repair itself cut off at its first calls, then the program started once more.
+    for (int i = 0; i < repairedAt.size() && i < 3; ++i) {
+        const KillHarness::Outcome outcome = kill.run(trace, repairedAt.at(i), KillHarness::Mode::All, i + 1);
+        kills += outcome.killed + outcome.restartKilled;
+        repairs += outcome.repaired;
+        EXPECT_TRUE(outcome.problem.isEmpty())
+            << "killed at call " << repairedAt.at(i) << " and the repair at its call " << i + 1 << ": "
+            << outcome.problem.toStdString();
     }
     // The interpreter or the archiver ending alone, while the program goes on.
     int helperCuts = 0;

@@ -85,6 +85,9 @@ struct RepairCase {
     const char* told; // the sentence of the repair message, or "" for a silent start
 };
 
+// Test names and failures show the case's title.
+void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.title; }
+
 class StartupRepairCases : public StartupRepairTest, public ::testing::WithParamInterface<RepairCase> {};
 
 // Before the repair each of these folders either refused to start ("База данный повреждена...", and
