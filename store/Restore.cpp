@@ -107,6 +107,7 @@ void replaceTables(const QString& extracted, const QString& aside) {
             !QFile::copy(current, kept))
             throw RestoreFailure(QStringLiteral("не удалось сохранить текущую таблицу %1").arg(table.fileName));
     }
+    StartupRepair::syncFolder(aside);
     if (!StartupRepair::writeMarker(folder + StartupRepair::restoreMarker(), "restore"))
         throw RestoreFailure(QStringLiteral("не удалось записать файл %1").arg(StartupRepair::restoreMarker()));
     for (const TableDef& table : Catalogue::tables()) {
@@ -121,6 +122,7 @@ void replaceTables(const QString& extracted, const QString& aside) {
             throw RestoreFailure(QStringLiteral("не удалось поставить таблицу %1 на место").arg(table.fileName));
         }
     }
+    StartupRepair::syncFolder(folder);
     QFile::remove(folder + StartupRepair::restoreMarker());
 }
 

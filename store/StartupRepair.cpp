@@ -9,6 +9,8 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +27,18 @@ bool exists(const QString& path) {
 bool StartupRepair::writeMarker(const QString& path, const QByteArray& step) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(step) == step.size() && file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(step) != step.size() || !file.commit())
+        return false;
+    syncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+void StartupRepair::syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 int StartupRepair::tablesIn(const QString& folder) {
@@ -51,6 +64,7 @@ bool StartupRepair::moveTablesOver(const QString& from, const QString& folder) {
         if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
             return false;
     }
+    syncFolder(folder);
     return true;
 }
 

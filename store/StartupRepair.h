@@ -45,8 +45,12 @@ public:
     static QString restoreNew() { return QStringLiteral("backup/restore.new"); }
     static QString restoreOld() { return QStringLiteral("backup/restore.old"); }
 
-    // Writes a marker file whole (its text names the step); false when it cannot be written.
+    // Writes a marker file whole (its text names the step) and makes its name durable; false when it
+    // cannot be written.
     static bool writeMarker(const QString& path, const QByteArray& step);
+    // Flushes a folder's entries (renames into it) to disk, so that after a power cut the files stand
+    // where the steps put them; failures are ignored.
+    static void syncFolder(const QString& folder);
 
 private:
     static bool repairUndo(const QString& folder, QStringList* told);
