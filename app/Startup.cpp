@@ -10,6 +10,7 @@
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
+#include "store/StartupRepair.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,16 @@ QString Startup::programFolderOfExecutable() {
 bool Startup::run(const QString& programFolder) {
     // Named first: every box is captioned with the program's name, the first one too.
     QCoreApplication::setApplicationName(QStringLiteral("Зелмар"));
+    // File work cut off in the last run is finished or rolled back before the tables are looked at.
+    const QStringList repaired = StartupRepair::run(programFolder);
+    if (!repaired.isEmpty())
+        Messages::show(QStringLiteral("При запуске исправлены последствия прерванной работы:\n") + repaired.join(QLatin1Char('\n')));
+    if (StartupRepair::unfinished(programFolder)) {
+        Messages::show(QStringLiteral("Прерванную отмену или восстановление не удалось завершить: таблицы в папке %1 "
+                                      "заняты или защищены от записи. Освободите их и запустите программу снова.")
+                           .arg(programFolder));
+        return false;
+    }
     if (!missingTable().isEmpty()) {
         Messages::show(QStringLiteral("База данный повреждена. Переустановите программу!!!"));
         return false;

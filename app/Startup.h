@@ -1,5 +1,6 @@
-// The program entry's start-up sequence: the table check, the program state, the windows, the
-// settings, the start-up backup, then the password prompt or the main window, filled.
+// The program entry's start-up sequence: the repair of file work cut off in the last run, the table
+// check, the program state, the windows, the settings, the start-up backup, then the password prompt
+// or the main window, filled.
 #pragma once
 
 #include <QString>

@@ -583,15 +583,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::FormClose() {
     Timer1->stop();
     CloseHelp();
-    const QString folder = State().programFolder;
-    try {
-        BatchFile::start(folder, QStringLiteral("del.bat"),
-                         {QStringLiteral(":try"), QStringLiteral("rd /S /Q \"%1backup/undo\"").arg(folder),
-                          QStringLiteral("if exist \"%1backup/undo\" goto try").arg(folder),
-                          QStringLiteral("del \"%1del.bat\"").arg(folder)});
-    } catch (const BatchFileError&) {
-        // Nothing is lost: the next start removes a leftover snapshot itself.
-    }
+    // Nothing is lost when it cannot start: the next start removes a leftover snapshot itself.
+    StartUndoCleanup();
     if (Application* app = Application::instance())
         app->requestEnd(0);
     else

@@ -91,6 +91,8 @@ void Undo_Zelmar(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         MakeUndoSnapshot(QStringLiteral("добавление товара"));
+        // The snapshot is kept once its operation has written a change.
+        Ledger::engine().execute(QStringLiteral("DELETE FROM info WHERE i_date=\"01.01.1900\""));
         state.ResumeTiming();
         UndoLastOperation();
     }

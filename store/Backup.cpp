@@ -17,6 +17,8 @@
 
 namespace {
 
+int dotPauseMs = 500;
+
 QString backupFolder() { return State().programFolder + QStringLiteral("backup"); }
 
 void showProgress() {
@@ -36,7 +38,7 @@ void growDots() {
     for (int i = 0; i < 6; ++i) {
         Form15->Label1->setText(Form15->Label1->text() + QLatin1Char('.'));
         Form15->repaint();
-        QThread::msleep(500);
+        QThread::msleep(dotPauseMs);
         QCoreApplication::processEvents();
     }
 }
@@ -50,6 +52,8 @@ void restoreArchiverName() {
 }
 
 } // namespace
+
+void SetProgressDotPause(int ms) { dotPauseMs = ms; }
 
 QString ArchiveName(const QDate& day) { return RegionalSettings::formatDate(day) + QStringLiteral(".bcp"); }
 

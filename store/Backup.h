@@ -20,3 +20,6 @@ void DeleteOldArchives(const QString& backupFolder, const QDate& today, const QS
 // Writes and runs backup.bat for the archive of `day` and waits for it; false (with the user told)
 // when no archive came of it.
 bool ArchiveTables(const QDate& day);
+// The pause between two progress dots, 500 ms; the kill tests, which start the program hundreds of
+// times, shorten it.
+void SetProgressDotPause(int ms);

@@ -20,7 +20,8 @@ void BatchFile::write(const QString& path, const QStringList& lines) {
 int BatchFile::start(const QString& programFolder, const QString& name, const QStringList& lines) {
     const QString path = programFolder + name;
     write(path, lines);
-    const pid_t pid = Shell::startBatch(programFolder, path);
+    // The interpreter runs in the program folder, so the batch file is named relative to it.
+    const pid_t pid = Shell::startBatch(programFolder, name);
     if (pid <= 0)
         throw BatchFileError(
             QStringLiteral("Не удалось запустить интерпретатор команд %1").arg(programFolder + Shell::interpreterName()).toStdString());

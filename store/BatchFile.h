@@ -1,5 +1,6 @@
 // The batch files the program writes for the command interpreter: text lines in Windows-1251, each
-// ended by CR LF, the program folder ending in '/' inside them.
+// ended by CR LF. The interpreter runs in the program folder and the lines name files relative to it:
+// a folder whose name Windows-1251 cannot spell (a home folder "/home/josé") is never misnamed.
 #pragma once
 
 #include <QString>

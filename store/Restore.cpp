@@ -9,6 +9,7 @@
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
 #include "store/ProgramState.h"
+#include "store/StartupRepair.h"
 #include "store/TablesClosed.h"
 
 #include <QApplication>
@@ -19,7 +20,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,30 +93,37 @@ void checkTables(const QString& folder) {
     }
 }
 
-// Moves the extracted tables into the program folder; the current ones wait aside until all five
-// are in place and come back if any move fails.
+// Keeps the current tables in `aside` (hard links where the file system allows, copies otherwise),
+// writes the marker, then moves each extracted table over its current one in one step. Cut off at any
+// point, StartupRepair ends the swap forward or back, never in a mix; a move that fails here is
+// rolled back at once.
 void replaceTables(const QString& extracted, const QString& aside) {
+    const QString folder = programFolder();
     QDir().mkpath(aside);
-    QStringList moved;
-    const auto rollBack = [&] {
-        for (const QString& name : moved) {
-            QFile::remove(programFolder() + name);
-            QFile::rename(aside + QLatin1Char('/') + name, programFolder() + name);
-        }
-    };
     for (const TableDef& table : Catalogue::tables()) {
-        const QString current = FileNames::resolve(programFolder(), table.fileName);
-        const QString name = table.fileName;
-        if (!QFile::rename(current, aside + QLatin1Char('/') + name)) {
-            rollBack();
-            throw RestoreFailure(QStringLiteral("таблица %1 занята").arg(name));
-        }
-        moved << name;
-        if (!QFile::rename(FileNames::resolve(extracted, name), programFolder() + name)) {
-            rollBack();
-            throw RestoreFailure(QStringLiteral("не удалось поставить таблицу %1 на место").arg(name));
+        const QString current = FileNames::resolve(folder, table.fileName);
+        const QString kept = aside + QLatin1Char('/') + table.fileName;
+        if (::link(QFile::encodeName(current).constData(), QFile::encodeName(kept).constData()) != 0 &&
+            !QFile::copy(current, kept))
+            throw RestoreFailure(QStringLiteral("не удалось сохранить текущую таблицу %1").arg(table.fileName));
+    }
+    StartupRepair::syncFolder(aside);
+    if (!StartupRepair::writeMarker(folder + StartupRepair::restoreMarker(), "restore"))
+        throw RestoreFailure(QStringLiteral("не удалось записать файл %1").arg(StartupRepair::restoreMarker()));
+    for (const TableDef& table : Catalogue::tables()) {
+        const QString source = FileNames::resolve(extracted, table.fileName);
+        const QString target = FileNames::resolve(folder, table.fileName);
+        if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+            bool forward = false;
+            if (!StartupRepair::finishRestore(folder, &forward))
+                throw RestoreFailure(QStringLiteral("не удалось поставить таблицу %1 на место; прежние таблицы "
+                                                    "будут возвращены при следующем запуске")
+                                         .arg(table.fileName));
+            throw RestoreFailure(QStringLiteral("не удалось поставить таблицу %1 на место").arg(table.fileName));
         }
     }
+    StartupRepair::syncFolder(folder);
+    QFile::remove(folder + StartupRepair::restoreMarker());
 }
 
 } // namespace
@@ -126,8 +137,15 @@ bool RestoreFromArchive() {
         return false;
     if (!Messages::ask(QStringLiteral("Внимание!!!"), QStringLiteral("Текущие записи в базе данных будут утеряны! Восстанавливаем?")))
         return false;
-    const QString extracted = backup + QStringLiteral("/restore.new");
-    const QString aside = backup + QStringLiteral("/restore.old");
+    const QString extracted = programFolder() + StartupRepair::restoreNew();
+    const QString aside = programFolder() + StartupRepair::restoreOld();
+    const QString marker = programFolder() + StartupRepair::restoreMarker();
+    bool forward = false;
+    if (QFileInfo::exists(marker) && !StartupRepair::finishRestore(programFolder(), &forward)) {
+        Messages::show(QStringLiteral("Восстановление не выполнено: предыдущее восстановление не завершено. "
+                                      "Перезапустите программу."));
+        return false;
+    }
     QDir(extracted).removeRecursively();
     QDir(aside).removeRecursively();
     QDir().mkpath(extracted);
@@ -140,8 +158,11 @@ bool RestoreFromArchive() {
     } catch (const RestoreFailure& f) {
         failure = f;
     }
-    QDir(extracted).removeRecursively();
-    QDir(aside).removeRecursively();
+    // While the marker stays, the tables before the restore wait in restore.old for the next start.
+    if (!QFileInfo::exists(marker)) {
+        QDir(extracted).removeRecursively();
+        QDir(aside).removeRecursively();
+    }
     if (failure) {
         Messages::show(QStringLiteral("Восстановление из %1 не выполнено: %2. Текущие записи не изменены.")
                            .arg(QFileInfo(archive).fileName(), failure->reason));

@@ -3,11 +3,13 @@
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "platform/engine/Catalogue.h"
+#include "platform/engine/Engine.h"
 #include "store/BatchFile.h"
 #include "store/BatchWait.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
 #include "store/ProgramState.h"
+#include "store/StartupRepair.h"
 #include "store/TablesClosed.h"
 #include "store/TotalGoodsHistory.h"
 
@@ -22,12 +24,17 @@
 namespace {
 
 QString folder() { return State().programFolder; }
+QString staging() { return folder() + StartupRepair::undoStaging(); }
+QString marker() { return folder() + StartupRepair::undoMarker(); }
 
-// Every table's copy in the snapshot folder, each as long as the table it copies.
-QString missingCopy() {
+// A snapshot taken in this run whose operation has not committed yet.
+bool pending = false;
+
+// Every table's copy in `copies`, each as long as the table it copies.
+QString missingCopy(const QString& copies) {
     for (const TableDef& table : Catalogue::tables()) {
         const QFileInfo original(FileNames::resolve(folder(), table.fileName));
-        const QFileInfo copy(FileNames::resolve(UndoFolder(), table.fileName));
+        const QFileInfo copy(FileNames::resolve(copies, table.fileName));
         if (!copy.isFile() || copy.size() != original.size())
             return table.fileName;
     }
@@ -45,50 +52,75 @@ bool allCopiesPresent() {
 void writeDescription(const QString& description) {
     QStringEncoder encoder("windows-1251");
     const QByteArray bytes = encoder(description);
-    QSaveFile file(UndoFolder() + QStringLiteral("/text"));
+    QSaveFile file(staging() + QStringLiteral("/text"));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw UndoSnapshotError(QStringLiteral("Не удалось записать описание отмены: %1").arg(file.errorString()).toStdString());
 }
 
+// The operation has changed the tables: its snapshot replaces the previous one. Cut off in between,
+// nothing of the ledger is at stake: a restart offers no undo anyway.
+void promote() {
+    if (!pending)
+        return;
+    pending = false;
+    if (!QFileInfo::exists(staging() + QStringLiteral("/text")))
+        return;
+    QDir(UndoFolder()).removeRecursively();
+    QDir().rename(staging(), UndoFolder());
+}
+
+// A snapshot whose operation never committed is dropped before the undo or another snapshot.
+void discardPending() {
+    pending = false;
+    QDir(staging()).removeRecursively();
+}
+
 } // namespace
 
-QString UndoFolder() { return folder() + QStringLiteral("backup/undo"); }
+QString UndoFolder() { return folder() + StartupRepair::undoFolder(); }
 
 void MakeUndoSnapshot(const QString& description) {
+    Engine::setCommitListener(promote);
+    pending = false;
     TablesClosed closed;
-    QDir().mkpath(UndoFolder());
+    QDir().mkpath(folder() + QStringLiteral("backup"));
     const QString f = folder();
-    const QString batch = f + QStringLiteral("makeundo.bat");
+    const QString target = StartupRepair::undoStaging();
     pid_t pid = 0;
     try {
         pid = BatchFile::start(f, QStringLiteral("makeundo.bat"),
-                               {QStringLiteral(":try"), QStringLiteral("rd /S /Q \"%1backup/undo\"").arg(f),
-                                QStringLiteral("if exist \"%1backup/undo\" goto try").arg(f),
-                                QStringLiteral("md \"%1backup/undo\"").arg(f),
-                                QStringLiteral("copy \"%1*.db\" \"%1backup/undo/*.db\"").arg(f),
-                                QStringLiteral("del \"%1makeundo.bat\"").arg(f)});
+                               {QStringLiteral(":try"), QStringLiteral("rd /S /Q \"%1\"").arg(target),
+                                QStringLiteral("if exist \"%1\" goto try").arg(target),
+                                QStringLiteral("md \"%1\"").arg(target),
+                                QStringLiteral("copy \"*.db\" \"%1/*.db\"").arg(target),
+                                QStringLiteral("del \"makeundo.bat\"")});
     } catch (const BatchFileError& error) {
         throw UndoSnapshotError(
             QStringLiteral("Операция не выполнена: не удалось сохранить копию для отмены. %1").arg(QString::fromUtf8(error.what())).toStdString());
     }
-    const BatchWait::Outcome outcome = BatchWait::wait(pid, batch, kUndoWaitLimitMs);
-    if (outcome == BatchWait::Outcome::TimedOut)
+    const BatchWait::Outcome outcome = BatchWait::wait(pid, f + QStringLiteral("makeundo.bat"), kUndoWaitLimitMs);
+    if (outcome == BatchWait::Outcome::TimedOut) {
+        QFile::remove(f + QStringLiteral("makeundo.bat"));
         throw UndoSnapshotError("Операция не выполнена: копирование таблиц для отмены не завершилось вовремя.");
-    const QString missing = missingCopy();
+    }
+    const QString missing = missingCopy(staging());
     if (outcome != BatchWait::Outcome::Finished || !missing.isEmpty()) {
-        QFile::remove(UndoFolder() + QStringLiteral("/text"));
+        QFile::remove(f + QStringLiteral("makeundo.bat"));
+        QDir(staging()).removeRecursively();
         throw UndoSnapshotError(
             QStringLiteral("Операция не выполнена: не удалось сохранить копию таблицы %1 для отмены (нет места на диске?).")
                 .arg(missing.isEmpty() ? QStringLiteral("*.db") : missing)
                 .toStdString());
     }
     writeDescription(description);
+    pending = true;
 }
 
 bool UndoLastOperation() {
     const QString description = State().undoDescription;
     if (!Messages::ask(QStringLiteral("Зелмар"), QStringLiteral("Вы действительно хотите отменить ") + description + QStringLiteral("?")))
         return false;
+    discardPending();
     if (!allCopiesPresent()) {
         Messages::show(QStringLiteral("Отмена невозможна: копии таблиц не найдены."));
         return false;
@@ -96,19 +128,55 @@ bool UndoLastOperation() {
     const QString f = folder();
     {
         TablesClosed closed;
-        const pid_t pid = BatchFile::start(f, QStringLiteral("undo.bat"),
-                                           {QStringLiteral("del /Q \"%1*.db\"").arg(f),
-                                            QStringLiteral("move \"%1backup/undo/*.db\" \"%1\"").arg(f),
-                                            QStringLiteral("rd /S /Q \"%1backup/undo\"").arg(f),
-                                            QStringLiteral("del \"%1undo.bat\"").arg(f)});
-        if (BatchWait::wait(pid, f + QStringLiteral("undo.bat"), kUndoWaitLimitMs) == BatchWait::Outcome::TimedOut) {
-            Messages::show(QStringLiteral("Отмена не завершилась вовремя. Проверьте папку программы."));
+        if (!StartupRepair::writeMarker(marker(), "undo")) {
+            QFile::remove(marker());
+            Messages::show(QStringLiteral("Отмена не выполнена: не удалось записать файл %1. Таблицы не изменены.")
+                               .arg(StartupRepair::undoMarker()));
+            return false;
+        }
+        // Each copy replaces its table in one step; the copies' folder and the marker go only once
+        // no copy is left in it.
+        const QString copies = StartupRepair::undoFolder();
+        pid_t pid = -1;
+        try {
+            pid = BatchFile::start(f, QStringLiteral("undo.bat"),
+                                   {QStringLiteral("move \"%1/*.db\" \".\"").arg(copies),
+                                    QStringLiteral("if exist \"%1/*.db\" goto end").arg(copies),
+                                    QStringLiteral("rd /S /Q \"%1\"").arg(copies),
+                                    QStringLiteral("del \"%1\"").arg(StartupRepair::undoMarker()),
+                                    QStringLiteral(":end"), QStringLiteral("del \"undo.bat\"")});
+        } catch (const BatchFileError&) {
+            pid = -1;
+        }
+        if (pid > 0)
+            BatchWait::wait(pid, f + QStringLiteral("undo.bat"), kUndoWaitLimitMs);
+        QFile::remove(f + QStringLiteral("undo.bat"));
+        // Whatever became of the interpreter (not started, ended early, too slow), the copies not yet
+        // moved are moved here, so the tables are of one state and del.bat never meets the only copies.
+        if (QFileInfo::exists(marker()) && !StartupRepair::finishUndo(f)) {
+            Messages::show(QStringLiteral("Отмена не завершена: не все таблицы удалось вернуть. Копии остаются в %1; "
+                                          "отмена будет завершена при следующем запуске программы.")
+                               .arg(StartupRepair::undoFolder()));
             return false;
         }
     }
     RefreshMainWindow();
     UpdateTotalGoodsHistory();
     Messages::show(description + QStringLiteral(" отменено"));
+    return true;
+}
+
+bool StartUndoCleanup() {
+    const QString undo = StartupRepair::undoFolder();
+    try {
+        BatchFile::start(folder(), QStringLiteral("del.bat"),
+                         {QStringLiteral(":try"), QStringLiteral("if exist \"%1\" goto end").arg(StartupRepair::undoMarker()),
+                          QStringLiteral("rd /S /Q \"%1\"").arg(undo), QStringLiteral("if exist \"%1\" goto try").arg(undo),
+                          QStringLiteral("if exist \"%1\" rd /S /Q \"%1\"").arg(StartupRepair::undoStaging()),
+                          QStringLiteral(":end"), QStringLiteral("del \"del.bat\"")});
+    } catch (const BatchFileError&) {
+        return false;
+    }
     return true;
 }
 

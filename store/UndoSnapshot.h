@@ -1,10 +1,14 @@
 // The one-step undo. Before each change of the ledger the five table files are copied into
 // backup/undo of the program folder beside a description of the operation; "Отменить" puts the
 // copies back. The copying and putting back are done by batch files run by the command interpreter
-// while the table handles are closed.
+// while the table handles are closed. The batch lines name files relative to the program folder,
+// the interpreter's working folder, so no path of the folder itself travels in Windows-1251.
 //
 // Invariants: an operation whose snapshot could not be taken whole does not run; an undo is never
-// carried out without all five copies.
+// carried out without all five copies; the snapshot of the previous operation stays until the next
+// operation has changed the tables (the new copies wait in backup/undo.new until its first commit);
+// while copies are moved back, the marker backup/undo.step says so and each copy replaces its table
+// in one step, so an undo cut off at any point is finished (StartupRepair), never lost.
 #pragma once
 
 #include <QString>
@@ -27,6 +31,10 @@ void MakeUndoSnapshot(const QString& description);
 // Asks, puts the snapshot's tables back, refreshes the main window and the day's history. True when
 // the undo was carried out.
 bool UndoLastOperation();
+
+// Writes and starts del.bat, which removes the snapshot after the program has ended, unless an undo
+// is still unfinished. False when the interpreter could not be started.
+bool StartUndoCleanup();
 
 // Keeps the menu item "Отменить" in step with the snapshot folder (run on every command tick).
 void UndoCommandUpkeep(QAction* item);

@@ -160,6 +160,19 @@ void Engine::begin() {
     transaction = true;
 }
 
+namespace {
+std::function<void()>& commitListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+void committed() {
+    if (commitListener())
+        commitListener()();
+}
+} // namespace
+
+void Engine::setCommitListener(std::function<void()> listener) { commitListener() = std::move(listener); }
+
 void Engine::commit() {
     if (!transaction)
         throw EngineError(QStringLiteral("Нет начатой операции"));
@@ -171,6 +184,7 @@ void Engine::commit() {
     }
     transaction = false;
     disconnectUnlessHeld();
+    committed();
 }
 
 void Engine::rollback() {
@@ -355,6 +369,8 @@ int Engine::execute(const QString& statement) {
             failWithSqlite(statement, compiled.statement.table);
         changed = sqlite3_changes(db);
     });
+    if (!transaction)
+        committed();
     return changed;
 }
 

@@ -49,6 +49,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return transaction; }
+    // Called after every change that has reached the files: a committed transaction, or a change made
+    // outside one. The undo keeps a new snapshot only from then on.
+    static void setCommitListener(std::function<void()> listener);
 
     // Runs a SELECT into `result`.
     void select(const QString& statement, Result* result);

@@ -67,13 +67,15 @@ TEST_F(UndoBackupTest, SnapshotHoldsByteCopiesOfEveryTableAndTheDescription) {
     ASSERT_TRUE(start());
     const QVector<QByteArray> before = tables();
     MakeUndoSnapshot(QStringLiteral("добавление товара"));
+    EXPECT_FALSE(QFile::exists(path("makeundo.bat")));
+    EXPECT_TRUE(Ledger::engine().tablesOpen());
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tovar")), 1);
+    // The copies become the snapshot once the operation's first change is written.
+    run(QStringLiteral("DELETE FROM tovar"));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(readFile(QStringLiteral("backup/undo/") + QLatin1String(kTables[i])), before[i]) << kTables[i];
     QStringEncoder encoder("windows-1251");
     EXPECT_EQ(readFile(QStringLiteral("backup/undo/text")), QByteArray(encoder(QStringLiteral("добавление товара"))));
-    EXPECT_FALSE(QFile::exists(path("makeundo.bat")));
-    EXPECT_TRUE(Ledger::engine().tablesOpen());
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tovar")), 1);
 }
 
 TEST_F(UndoBackupTest, OnlyTheLastOperationIsUndoneAndNoChangesNothing) {
@@ -153,6 +155,7 @@ TEST_F(UndoBackupTest, AnUndoIsNeverCarriedOutWithoutAllFiveCopies) {
     addAgent(QStringLiteral("Петров"));
     ASSERT_TRUE(start());
     MakeUndoSnapshot(QStringLiteral("изменение реализатора"));
+    run(QStringLiteral("UPDATE realizators SET r_name=\"Пётр\""));
     QFile::remove(UndoFolder() + QStringLiteral("/kassa.db"));
     const QVector<QByteArray> before = tables();
     Form1->Timer1Timer();

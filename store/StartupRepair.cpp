@@ -1,0 +1,164 @@
+#include "store/StartupRepair.h"
+
+#include "platform/FileNames.h"
+#include "platform/engine/Catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString at(const QString& folder, const QString& relative) {
+    return folder + relative;
+}
+
+bool exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+bool StartupRepair::writeMarker(const QString& path, const QByteArray& step) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(step) != step.size() || !file.commit())
+        return false;
+    syncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+void StartupRepair::syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int StartupRepair::tablesIn(const QString& folder) {
+    int count = 0;
+    for (const TableDef& table : Catalogue::tables()) {
+        if (QFileInfo(FileNames::resolve(folder, table.fileName)).isFile())
+            ++count;
+    }
+    return count;
+}
+
+bool StartupRepair::anyTableMissing(const QString& folder) {
+    return tablesIn(folder) < int(Catalogue::tables().size());
+}
+
+// A rename replaces the table in one step, so the folder never lacks it.
+bool StartupRepair::moveTablesOver(const QString& from, const QString& folder) {
+    for (const TableDef& table : Catalogue::tables()) {
+        const QString source = FileNames::resolve(from, table.fileName);
+        if (!QFileInfo(source).isFile())
+            continue;
+        const QString target = FileNames::resolve(folder, table.fileName);
+        if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+            return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool StartupRepair::finishUndo(const QString& folder) {
+    if (!moveTablesOver(at(folder, undoFolder()), folder))
+        return false;
+    QDir(at(folder, undoFolder())).removeRecursively();
+    QFile::remove(at(folder, undoMarker()));
+    return true;
+}
+
+bool StartupRepair::finishRestore(const QString& folder, bool* forward) {
+    *forward = tablesIn(at(folder, restoreNew())) == 0;
+    // Rolling back leaves restore.new untouched until the marker is gone, so a rollback cut off in its
+    // turn is taken up again the same way.
+    if (!*forward && !moveTablesOver(at(folder, restoreOld()), folder))
+        return false;
+    QFile::remove(at(folder, restoreMarker()));
+    QDir(at(folder, restoreNew())).removeRecursively();
+    QDir(at(folder, restoreOld())).removeRecursively();
+    return true;
+}
+
+bool StartupRepair::repairUndo(const QString& folder, QStringList* told) {
+    const QString copies = at(folder, undoFolder());
+    const bool marked = exists(at(folder, undoMarker()));
+    // Without the marker a folder lacking tables beside five copies is an undo of the older kind
+    // (delete, then move) cut off in between.
+    const bool unmarked = !marked && anyTableMissing(folder) && !anyTableMissing(copies);
+    if (marked || unmarked) {
+        if (!finishUndo(folder))
+            return false;
+        told->append(QStringLiteral("Отмена последней операции была прервана и теперь завершена: "
+                                    "таблицы возвращены к состоянию до этой операции."));
+    }
+    // A snapshot taken for an operation that never committed is of no use after a restart.
+    QDir(at(folder, undoStaging())).removeRecursively();
+    return true;
+}
+
+bool StartupRepair::repairRestore(const QString& folder, QStringList* told) {
+    const QString fresh = at(folder, restoreNew());
+    const QString aside = at(folder, restoreOld());
+    const bool marked = exists(at(folder, restoreMarker()));
+    // An older restore kept no marker: tables missing while the set before it waits aside.
+    const bool unmarked = !marked && anyTableMissing(folder) && tablesIn(aside) > 0 && tablesIn(fresh) > 0;
+    if (marked || unmarked) {
+        bool forward = false;
+        if (!finishRestore(folder, &forward))
+            return false;
+        told->append(forward
+                         ? QStringLiteral("Восстановление из архива было прервано после замены всех таблиц "
+                                          "и теперь завершено.")
+                         : QStringLiteral("Восстановление из архива было прервано и отменено: "
+                                          "таблицы остались такими, какими были до него."));
+        return true;
+    }
+    // Without the marker the swap never began: the tables in the folder are the current ones.
+    QDir(fresh).removeRecursively();
+    QDir(aside).removeRecursively();
+    return true;
+}
+
+void StartupRepair::repairArchiver(const QString& folder, QStringList* told) {
+    const QString running = FileNames::resolve(folder, QStringLiteral("bcp.exe"));
+    if (!QFileInfo(running).isFile())
+        return;
+    if (QFileInfo(FileNames::resolve(folder, QStringLiteral("bcp.dll"))).isFile()) {
+        QFile::remove(running);
+        return;
+    }
+    if (QFile::rename(running, folder + QStringLiteral("bcp.dll")))
+        told->append(
+            QStringLiteral("Резервное копирование было прервано: архиватор bcp.dll возвращен на место."));
+}
+
+void StartupRepair::removeLeftovers(const QString& folder) {
+    for (const char* batch : {"backup.bat", "makeundo.bat", "undo.bat"})
+        QFile::remove(FileNames::resolve(folder, QLatin1String(batch)));
+    // The archiver's unfinished archives carry a temporary name and never the final one.
+    QDir backup(at(folder, QStringLiteral("backup")));
+    for (const QString& name : backup.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden))
+        backup.remove(name);
+}
+
+bool StartupRepair::unfinished(const QString& folder) {
+    return exists(at(folder, undoMarker())) || exists(at(folder, restoreMarker()));
+}
+
+QStringList StartupRepair::run(const QString& folder) {
+    QStringList told;
+    repairArchiver(folder, &told);
+    repairRestore(folder, &told);
+    repairUndo(folder, &told);
+    removeLeftovers(folder);
+    return told;
+}

@@ -1,0 +1,18 @@
+// What the kill tests look at in a program folder after a run was cut off and the program started
+// again: the five tables whole, the ledger's state as text, the archiver in place, every archive
+// readable under its final name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class KillState {
+public:
+    // The rows of the five tables as text, table by table in file order; the journal's time of day is
+    // left out, so two runs of one operation on one day give one state. Empty, with `problem` set,
+    // when a table is missing or fails PRAGMA integrity_check.
+    static QString ledger(const QString& folder, QString* problem);
+    // The problems of the folder besides the tables: the archiver missing, an archive that does not
+    // open with the program's password (each is extracted into a scratch folder by the archiver).
+    static QStringList files(const QString& folder);
+};
