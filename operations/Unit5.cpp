@@ -193,7 +193,10 @@ void TForm5::buildChart() {
     chart->addAxis(valueAxis, Qt::AlignLeft);
     Series1->attachAxis(valueAxis);
 
+    // The view lets go of the empty chart it was made with; nothing else owns it.
+    QChart* const initial = DBChart1->chart();
     DBChart1->setChart(chart);
+    delete initial;
     DBChart1->setRenderHint(QPainter::Antialiasing);
     DBChart1->setFrameShape(QFrame::NoFrame);
     // A left drag zooms into the marked rectangle, a right click zooms back out.
