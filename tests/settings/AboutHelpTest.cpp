@@ -264,6 +264,15 @@ TEST_F(AboutHelpTest, AbsentDamagedOrUnmappedHelpIsReportedAndOpensNothing) {
                        patched(good, resetTable + 0x20, littleEndian64(2'500'000'000)));
          },
          12, damagedText},
+        // Found by the help file's fuzzer: a block length of 256 bytes with the first block starting at
+        // 127 made chmlib read a 7 KB compressed block into a buffer of 6 KB.
+        {"compressed block longer than its buffer",
+         [&] {
+             writeFile(QStringLiteral("Zelmar.chm"),
+                       patched(patched(good, resetTable + 0x20, littleEndian64(256)), resetTable + 0x28,
+                               littleEndian64(127)));
+         },
+         12, damagedText},
         {"cut short", [&] { writeFile(QStringLiteral("Zelmar.chm"), good.left(good.size() / 5)); }, 0,
          damagedText},
     };
@@ -282,12 +291,12 @@ TEST_F(AboutHelpTest, AbsentDamagedOrUnmappedHelpIsReportedAndOpensNothing) {
 }
 
 // A help file refused after chmlib had opened it kept its handle and descriptor open, one per try.
+// The fuzzer found it with one changed byte of the compressed content, 177 bytes in.
 TEST_F(AboutHelpTest, RefusedHelpFilesLeaveNoFileOpen) {
     QByteArray garbled = readFile(QStringLiteral("Zelmar.chm"));
     const qsizetype content = sectionZeroObject(garbled, "::DataSpace/Storage/MSCompressed/Content");
     ASSERT_GT(content, 0);
-    for (qsizetype at = content + 100; at < garbled.size(); at += 7)
-        garbled[at] = char(garbled[at] ^ 0x5a);
+    garbled[content + 177] = char(0x54);
     writeFile(QStringLiteral("Zelmar.chm"), garbled);
     const int before = openFileDescriptors();
     for (int i = 0; i < 100; ++i)
