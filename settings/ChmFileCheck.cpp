@@ -138,7 +138,9 @@ private:
             entry.space = listing.number(at);
             entry.start = listing.number(at);
             entry.length = listing.number(at);
-            if (at > end)
+            // chmlib knows sections 0 and 1 only: another number passes its checks for both and leads
+            // it into dividing by zero.
+            if (at > end || entry.space > 1)
                 damaged();
             objects.insert(name, entry);
         }

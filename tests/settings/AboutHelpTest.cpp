@@ -273,6 +273,14 @@ TEST_F(AboutHelpTest, AbsentDamagedOrUnmappedHelpIsReportedAndOpensNothing) {
                                littleEndian64(127)));
          },
          12, damagedText},
+        // Found by the help file's fuzzer: compression control data in a section 8, which does not
+        // exist, made chmlib divide by zero while opening the file.
+        {"control data in a section that does not exist",
+         [&] {
+             const QByteArray name("::DataSpace/Storage/MSCompressed/ControlData");
+             writeFile(QStringLiteral("Zelmar.chm"), patched(good, good.indexOf(name) + name.size(), "\x08"));
+         },
+         0, damagedText},
         {"cut short", [&] { writeFile(QStringLiteral("Zelmar.chm"), good.left(good.size() / 5)); }, 0,
          damagedText},
     };
