@@ -98,7 +98,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Query1(nullptr), Query2(n
     buildMenu();
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, Application::handler(this, &TForm1::Timer1Timer));
     setFixedSize(1024, 740);
     try {
         FormCreate();
@@ -169,7 +169,7 @@ void TForm1::buildLayout() {
         *c.button = new QPushButton(QString::fromUtf8(c.caption), central);
         (*c.button)->setObjectName(QLatin1String(c.name));
         HelpContext::set(*c.button, c.help);
-        connect(*c.button, &QPushButton::clicked, this, c.handler);
+        connect(*c.button, &QPushButton::clicked, this, Application::handler(this, c.handler));
         buttons->addWidget(*c.button, position % 4, position / 4);
         ++position;
     }
@@ -181,7 +181,8 @@ void TForm1::buildLayout() {
     HelpContext::set(DBGrid1, 25);
     goodsModel = new QueryModel(&Query1, this);
     DBGrid1->setModel(goodsModel);
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm1::DBGrid1TitleClick);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            Application::handler(this, &TForm1::DBGrid1TitleClick));
     goodsLayout->addWidget(DBGrid1, 1);
     auto* money = new QHBoxLayout;
     Label1 = boldLabel(QStringLiteral("Долг:"), goods);
@@ -197,7 +198,8 @@ void TForm1::buildLayout() {
     QFont bold = SpeedButton1->font();
     bold.setBold(true);
     SpeedButton1->setFont(bold);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            Application::handler(this, &TForm1::SpeedButton1Click));
     money->addWidget(Label1);
     money->addWidget(Label7);
     money->addStretch();
@@ -231,8 +233,8 @@ void TForm1::buildLayout() {
     Button9->setObjectName(QStringLiteral("Button9"));
     Button10 = new QPushButton(QStringLiteral("Все за весь период"), journal);
     Button10->setObjectName(QStringLiteral("Button10"));
-    connect(Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
-    connect(Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
+    connect(Button9, &QPushButton::clicked, this, Application::handler(this, &TForm1::Button9Click));
+    connect(Button10, &QPushButton::clicked, this, Application::handler(this, &TForm1::Button10Click));
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox2, DateTimePicker1, DateTimePicker2, Button9, Button10})
         HelpContext::set(w, 16);
     filter->addWidget(new QLabel(QStringLiteral("Вид:"), journal));
@@ -251,14 +253,14 @@ void TForm1::buildLayout() {
     layout->addWidget(goods, 2);
     layout->addWidget(journal, 3);
 
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::activated, this, Application::handler(this, &TForm1::ComboBox1Change));
 }
 
 void TForm1::buildMenu() {
     const auto item = [this](QMenu* menu, QAction** action, const char* name, const char* caption, auto handler) {
         *action = menu->addAction(QString::fromUtf8(caption));
         (*action)->setObjectName(QLatin1String(name));
-        connect(*action, &QAction::triggered, this, handler);
+        connect(*action, &QAction::triggered, this, Application::handler(this, handler));
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     item(file, &N6, "N6", "Отменить", &TForm1::N6Click);
@@ -560,7 +562,8 @@ void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     // Asked once the window has been painted, so the question stands over the main window.
     if (!e->spontaneous())
-        QMetaObject::invokeMethod(this, &TForm1::FormShow, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Application::runHandler([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
 void TForm1::FormShow() {
@@ -575,7 +578,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-    FormClose();
+    Application::runHandler([this] { FormClose(); });
     e->accept();
 }
 

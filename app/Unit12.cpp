@@ -1,6 +1,7 @@
 #include "app/Unit12.h"
 
 #include "app/Unit1.h"
+#include "platform/Application.h"
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
@@ -31,8 +32,8 @@ TForm12::TForm12(QWidget* parent) : QDialog(parent) {
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QWidget* w : std::initializer_list<QWidget*>{Edit1, BitBtn1, BitBtn2})
         HelpContext::set(w, 15);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm12::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm12::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm12::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm12::BitBtn2Click));
     auto* layout = new QGridLayout(this);
     layout->addWidget(Edit1, 0, 0, 1, 2);
     layout->addWidget(BitBtn1, 1, 0);
@@ -68,5 +69,5 @@ void TForm12::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    BitBtn2Click();
+    Application::runHandler([this] { BitBtn2Click(); });
 }

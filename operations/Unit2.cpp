@@ -1,5 +1,6 @@
 #include "operations/Unit2.h"
 
+#include "platform/Application.h"
 #include "platform/HelpContext.h"
 #include "store/FilteredLineEdit.h"
 #include "store/Ledger.h"
@@ -102,9 +103,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons, 10, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm2::BitBtn2Click);
+    connect(Timer1, &QTimer::timeout, this, Application::handler(this, &TForm2::Timer1Timer));
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm2::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm2::BitBtn2Click));
     setHelpContext(5);
     Form2 = this;
 }
@@ -126,7 +127,7 @@ void TForm2::setHelpContext(int context) {
 
 bool TForm2::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        Application::runHandler([this] { FormActivate(); });
     return QDialog::event(e);
 }
 
@@ -213,5 +214,5 @@ void TForm2::BitBtn2Click() {
 }
 
 void TForm2::reject() {
-    BitBtn2Click();
+    Application::runHandler([this] { BitBtn2Click(); });
 }

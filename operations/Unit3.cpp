@@ -1,5 +1,6 @@
 #include "operations/Unit3.h"
 
+#include "platform/Application.h"
 #include "platform/HelpContext.h"
 #include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
@@ -81,10 +82,11 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     for (QWidget* widget : helped)
         HelpContext::set(widget, 8);
 
-    connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
-    connect(ComboBox1, &ArticleComboBox::nameEdited, this, &TForm3::ComboBox1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
+    connect(Timer1, &QTimer::timeout, this, Application::handler(this, &TForm3::Timer1Timer));
+    connect(ComboBox1, &ArticleComboBox::nameEdited, this,
+            Application::handler(this, &TForm3::ComboBox1Change));
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm3::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm3::BitBtn2Click));
     Form3 = this;
 }
 
@@ -95,7 +97,7 @@ TForm3::~TForm3() {
 
 bool TForm3::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        Application::runHandler([this] { FormActivate(); });
     return QDialog::event(e);
 }
 
@@ -242,5 +244,5 @@ void TForm3::BitBtn2Click() {
 }
 
 void TForm3::reject() {
-    BitBtn2Click();
+    Application::runHandler([this] { BitBtn2Click(); });
 }

@@ -1,5 +1,6 @@
 #include "operations/Unit4.h"
 
+#include "platform/Application.h"
 #include "platform/HelpContext.h"
 #include "platform/RegionalSettings.h"
 #include "store/Ledger.h"
@@ -66,10 +67,11 @@ TForm4::TForm4(QWidget* parent) : LedgerDialog(parent) {
     setFixedSize(380, 190);
 
     Timer1 = WindowParts::enablingTimer(this);
-    connect(Timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TForm4::ComboBox2Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm4::BitBtn2Click);
+    connect(Timer1, &QTimer::timeout, this, Application::handler(this, &TForm4::Timer1Timer));
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this,
+            Application::handler(this, &TForm4::ComboBox2Change));
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm4::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm4::BitBtn2Click));
 }
 
 void TForm4::hideEvent(QHideEvent* e) {
@@ -79,7 +81,7 @@ void TForm4::hideEvent(QHideEvent* e) {
 
 // Esc is "Выход".
 void TForm4::reject() {
-    BitBtn2Click();
+    Application::runHandler([this] { BitBtn2Click(); });
 }
 
 void TForm4::BitBtn2Click() {

@@ -1,5 +1,6 @@
 #include "operations/Unit5.h"
 
+#include "platform/Application.h"
 #include "store/ChartLook.h"
 #include "store/LedgerDialog.h"
 #include "store/WindowParts.h"
@@ -87,11 +88,11 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
-    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm5::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2Click);
+    connect(Timer1, &QTimer::timeout, this, Application::handler(this, &TForm5::Timer1Timer));
+    connect(Button1, &QPushButton::clicked, this, Application::handler(this, &TForm5::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Application::handler(this, &TForm5::Button2Click));
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm5::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm5::BitBtn2Click));
 
     HelpContext::set(this, 12);
     for (QWidget* child : findChildren<QWidget*>())
@@ -192,7 +193,10 @@ void TForm5::buildChart() {
     chart->addAxis(valueAxis, Qt::AlignLeft);
     Series1->attachAxis(valueAxis);
 
+    // The view lets go of the empty chart it was made with; nothing else owns it.
+    QChart* const initial = DBChart1->chart();
     DBChart1->setChart(chart);
+    delete initial;
     DBChart1->setRenderHint(QPainter::Antialiasing);
     DBChart1->setFrameShape(QFrame::NoFrame);
     // A left drag zooms into the marked rectangle, a right click zooms back out.
@@ -201,7 +205,7 @@ void TForm5::buildChart() {
 
 bool TForm5::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        Application::runHandler([this] { FormActivate(); });
     return QDialog::event(e);
 }
 
@@ -223,7 +227,7 @@ void TForm5::hideEvent(QHideEvent* e) {
 }
 
 void TForm5::reject() {
-    BitBtn2Click();
+    Application::runHandler([this] { BitBtn2Click(); });
 }
 
 QString TForm5::agentIdText() const {

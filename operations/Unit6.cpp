@@ -1,6 +1,7 @@
 #include "operations/Unit6.h"
 
 #include "operations/TextCellColourDelegate.h"
+#include "platform/Application.h"
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -94,12 +95,13 @@ TForm6::TForm6(QWidget* parent) : LedgerDialog(parent) {
     setFixedSize(440, 400);
 
     Timer1 = WindowParts::enablingTimer(this);
-    connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm6::ComboBox1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm6::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm6::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TForm6::BitBtn4Click);
+    connect(Timer1, &QTimer::timeout, this, Application::handler(this, &TForm6::Timer1Timer));
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+            Application::handler(this, &TForm6::ComboBox1Change));
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm6::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm6::BitBtn2Click));
+    connect(BitBtn3, &QPushButton::clicked, this, Application::handler(this, &TForm6::BitBtn3Click));
+    connect(BitBtn4, &QPushButton::clicked, this, Application::handler(this, &TForm6::BitBtn4Click));
 }
 
 // Closing throws the entries away.
@@ -111,7 +113,7 @@ void TForm6::hideEvent(QHideEvent* e) {
 
 // Esc is "Выход".
 void TForm6::reject() {
-    BitBtn4Click();
+    Application::runHandler([this] { BitBtn4Click(); });
 }
 
 void TForm6::BitBtn4Click() {

@@ -19,19 +19,38 @@ void Application::requestEnd(int exitCode) {
     exit(exitCode);
 }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
+namespace {
+
+void endProgram(int exitCode) {
+    if (Application* application = Application::instance())
+        application->requestEnd(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
+}
+
+} // namespace
+
+void Application::runHandler(const std::function<void()>& body) {
     try {
-        // F1 opens the help topic of the control with the focus.
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
-            HelpContext::showFor(QApplication::focusWidget()))
-            return true;
-        return QApplication::notify(receiver, event);
+        body();
     } catch (const ProgramEnd& end) {
-        requestEnd(end.exitCode());
+        endProgram(end.exitCode());
     } catch (const std::exception& error) {
         Messages::showError(QString::fromUtf8(error.what()));
     } catch (...) {
         Messages::showError(QStringLiteral("Неизвестная ошибка"));
     }
-    return true;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // F1 opens the help topic of the control with the focus.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        bool shown = true; // a help request that failed has shown its box
+        runHandler([&] { shown = HelpContext::showFor(QApplication::focusWidget()); });
+        if (shown)
+            return true;
+    }
+    bool handled = true;
+    runHandler([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }

@@ -1,5 +1,7 @@
 #include "settings/ChmFile.h"
 
+#include "settings/ChmFileCheck.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -36,9 +38,16 @@ QString zeroEnded(const QByteArray& bytes, qsizetype from = 0, qsizetype length 
 } // namespace
 
 ChmFile::ChmFile(const QString& path) : filePath(path) {
-    if (!QFile::exists(path))
+    QFile file(path);
+    if (!file.exists())
         throw ChmError("файл не найден");
-    handle = chm_open(QFile::encodeName(path).constData());
+    if (!file.open(QIODevice::ReadOnly))
+        throw ChmError("файл не читается");
+    if (file.size() > ChmFileCheck::MaxFileSize)
+        throw ChmError("это не файл справки CHM или он поврежден");
+    ChmFileCheck::verify(file.readAll());
+    file.close();
+    handle.reset(chm_open(QFile::encodeName(path).constData()));
     if (!handle)
         throw ChmError("это не файл справки CHM или он поврежден");
     indexObjects();
@@ -46,13 +55,14 @@ ChmFile::ChmFile(const QString& path) : filePath(path) {
     readContextMap();
 }
 
-ChmFile::~ChmFile() {
-    if (handle)
-        chm_close(handle);
+ChmFile::~ChmFile() = default;
+
+void ChmFile::Closer::operator()(chmFile* handle) const {
+    chm_close(handle);
 }
 
 void ChmFile::indexObjects() {
-    chm_enumerate(handle, CHM_ENUMERATE_ALL, collectObject, &objects);
+    chm_enumerate(handle.get(), CHM_ENUMERATE_ALL, collectObject, &objects);
 }
 
 // The file's own objects ("/#SYSTEM", "/$OBJINST") begin with '#' or '$', so a fragment is cut off
@@ -74,11 +84,14 @@ QByteArray ChmFile::read(const QString& name) const {
     const QString stored = find(name);
     chmUnitInfo unit{};
     if (stored.isEmpty() ||
-        chm_resolve_object(handle, stored.toUtf8().constData(), &unit) != CHM_RESOLVE_SUCCESS)
+        chm_resolve_object(handle.get(), stored.toUtf8().constData(), &unit) != CHM_RESOLVE_SUCCESS)
         throw ChmError(QStringLiteral("в файле справки нет страницы %1").arg(name).toStdString());
+    if (unit.length > quint64(ChmFileCheck::MaxObjectSize))
+        throw ChmError(QStringLiteral("страница %1 файла справки не читается").arg(name).toStdString());
     QByteArray bytes(qsizetype(unit.length), Qt::Uninitialized);
-    if (unit.length > 0 && chm_retrieve_object(handle, &unit, reinterpret_cast<unsigned char*>(bytes.data()),
-                                               0, LONGINT64(unit.length)) != LONGINT64(unit.length))
+    if (unit.length > 0 &&
+        chm_retrieve_object(handle.get(), &unit, reinterpret_cast<unsigned char*>(bytes.data()), 0,
+                            LONGINT64(unit.length)) != LONGINT64(unit.length))
         throw ChmError(QStringLiteral("страница %1 файла справки не читается").arg(name).toStdString());
     return bytes;
 }

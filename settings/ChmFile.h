@@ -20,7 +20,8 @@ public:
 
 class ChmFile {
 public:
-    // Throws ChmError when the file cannot be opened as a CHM file.
+    // Throws ChmError when the file cannot be opened as a CHM file; its structure is checked first
+    // (see ChmFileCheck), so a damaged file is refused instead of hanging or exhausting memory.
     explicit ChmFile(const QString& path);
     ~ChmFile();
     ChmFile(const ChmFile&) = delete;
@@ -48,8 +49,12 @@ private:
     void readContextMap();
     QString topicOf(const QByteArray& name) const;
 
+    struct Closer {
+        void operator()(chmFile* handle) const;
+    };
+
     QString filePath;
-    chmFile* handle = nullptr;
+    std::unique_ptr<chmFile, Closer> handle;
     QHash<QString, QString> objects; // lower-case path -> stored path
     QString titleText;
     QString defaultTopicPath;

@@ -1,5 +1,7 @@
 #include "settings/ColorBox.h"
 
+#include "platform/Application.h"
+
 #include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -51,7 +53,7 @@ ColorBox::ColorBox(QWidget* parent) : QComboBox(parent) {
         addItem(swatch(QColor(c.rgb)), QString::fromUtf8(c.name), QColor(c.rgb));
     setCurrentIndex(1);
     previousIndex = 1;
-    connect(this, &QComboBox::activated, this, &ColorBox::EntryActivated);
+    connect(this, &QComboBox::activated, this, Application::handler(this, &ColorBox::EntryActivated));
 }
 
 QColor ColorBox::selected() const {

@@ -1,5 +1,6 @@
 #include "settings/HelpViewer.h"
 
+#include "platform/Application.h"
 #include "settings/ChmBrowser.h"
 #include "settings/ChmFile.h"
 
@@ -50,8 +51,10 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
     connect(ForwardButton, &QPushButton::clicked, Browser, &QTextBrowser::forward);
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QPushButton::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
-    connect(Contents, &QTreeWidget::itemActivated, this, &HelpViewer::ContentsItemActivated);
-    connect(Contents, &QTreeWidget::itemClicked, this, &HelpViewer::ContentsItemActivated);
+    connect(Contents, &QTreeWidget::itemActivated, this,
+            Application::handler(this, &HelpViewer::ContentsItemActivated));
+    connect(Contents, &QTreeWidget::itemClicked, this,
+            Application::handler(this, &HelpViewer::ContentsItemActivated));
     connect(Browser, &QTextBrowser::sourceChanged, this,
             [this](const QUrl& url) { selectContentsEntry(url.path()); });
 

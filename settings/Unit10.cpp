@@ -1,5 +1,6 @@
 #include "settings/Unit10.h"
 
+#include "platform/Application.h"
 #include "platform/HelpContext.h"
 #include "settings/ColorBox.h"
 #include "store/ColourScheme.h"
@@ -63,9 +64,9 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
     BitBtn2->setAutoDefault(false);
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, Button1, BitBtn2})
         HelpContext::set(w, 14);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm10::BitBtn1Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm10::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm10::BitBtn1Click));
+    connect(Button1, &QPushButton::clicked, this, Application::handler(this, &TForm10::Button1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm10::BitBtn2Click));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn1);

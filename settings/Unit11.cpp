@@ -1,5 +1,6 @@
 #include "settings/Unit11.h"
 
+#include "platform/Application.h"
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
 #include "store/Settings.h"
@@ -45,8 +46,8 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent) {
     BitBtn2->setAutoDefault(false);
     for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, label1, label2, BitBtn1, BitBtn2})
         HelpContext::set(w, 15);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm11::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm11::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm11::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm11::BitBtn2Click));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(label1, 0, 0);

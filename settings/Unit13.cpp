@@ -1,5 +1,6 @@
 #include "settings/Unit13.h"
 
+#include "platform/Application.h"
 #include "platform/Messages.h"
 #include "store/FilteredLineEdit.h"
 #include "store/ProgramState.h"
@@ -72,8 +73,10 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
     arrows->setSpacing(0);
     arrows->addWidget(UpDown1Up);
     arrows->addWidget(UpDown1Down);
-    connect(UpDown1Up, &QToolButton::clicked, this, [this] { UpDown1Click(1); });
-    connect(UpDown1Down, &QToolButton::clicked, this, [this] { UpDown1Click(-1); });
+    connect(UpDown1Up, &QToolButton::clicked, this,
+            [this] { Application::runHandler([this] { UpDown1Click(1); }); });
+    connect(UpDown1Down, &QToolButton::clicked, this,
+            [this] { Application::runHandler([this] { UpDown1Click(-1); }); });
 
     BitBtn1 = new QPushButton(QStringLiteral("Сохранить"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -81,8 +84,8 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
     BitBtn2 = new QPushButton(QStringLiteral("Отмена"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm13::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm13::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm13::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm13::BitBtn2Click));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0, 1, 3);

@@ -1,5 +1,6 @@
 #include "settings/Unit7.h"
 
+#include "platform/Application.h"
 #include "settings/AboutPicture.h"
 #include "settings/JpegDecoder.h"
 #include "store/WindowParts.h"
@@ -72,7 +73,7 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm7::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm7::BitBtn1Click));
 
     auto* top = new QHBoxLayout;
     top->addWidget(Image1, 0, Qt::AlignTop);

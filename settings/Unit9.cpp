@@ -1,5 +1,6 @@
 #include "settings/Unit9.h"
 
+#include "platform/Application.h"
 #include "store/LedgerDialog.h"
 #include "store/WindowParts.h"
 
@@ -77,9 +78,9 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TForm9::Timer1Timer);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm9::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm9::BitBtn2Click);
+    connect(Timer1, &QTimer::timeout, this, Application::handler(this, &TForm9::Timer1Timer));
+    connect(BitBtn1, &QPushButton::clicked, this, Application::handler(this, &TForm9::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Application::handler(this, &TForm9::BitBtn2Click));
 
     HelpContext::set(this, 13);
     for (QWidget* child : findChildren<QWidget*>())

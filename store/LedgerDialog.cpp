@@ -1,5 +1,6 @@
 #include "store/LedgerDialog.h"
 
+#include "platform/Application.h"
 #include "platform/Messages.h"
 #include "store/WindowParts.h"
 
@@ -23,7 +24,7 @@ bool LedgerDialog::event(QEvent* e) {
         if (returningFromBox)
             returningFromBox = false;
         else
-            FormActivate();
+            Application::runHandler([this] { FormActivate(); });
     }
     return QDialog::event(e);
 }

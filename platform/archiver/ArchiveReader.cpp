@@ -31,7 +31,8 @@ ArchiveReader::ArchiveReader(const QString& path, const std::optional<std::strin
     if (!S_ISREG(info.st_mode))
         throw ArchiverError(ArchiverError::OpenError, "cannot open archive " + quoted(path) + ": not a file");
     directory_ = std::make_unique<ZipDirectory>(path);
-    archive_ = archive_read_new();
+    handle_.reset(archive_read_new());
+    archive_ = handle_.get();
     if (archive_ == nullptr)
         throw ArchiverError(ArchiverError::Fatal, "out of memory");
     // Only the format the archiver writes; the seekable reader takes sizes and names from the central
@@ -44,9 +45,10 @@ ArchiveReader::ArchiveReader(const QString& path, const std::optional<std::strin
         fail("cannot open archive");
 }
 
-ArchiveReader::~ArchiveReader() {
-    if (archive_ != nullptr)
-        archive_read_free(archive_);
+ArchiveReader::~ArchiveReader() = default;
+
+void ArchiveReader::Freer::operator()(struct archive* archive) const {
+    archive_read_free(archive);
 }
 
 void ArchiveReader::fail(const std::string& what) const {

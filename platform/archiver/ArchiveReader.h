@@ -37,8 +37,14 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what) const;
 
+    struct Freer {
+        void operator()(struct archive* archive) const;
+    };
+
     QString path_;
     std::unique_ptr<ZipDirectory> directory_;
+    // Held from the first moment, so a constructor that throws still frees the reader.
+    std::unique_ptr<struct archive, Freer> handle_;
     struct archive* archive_ = nullptr;
     archive_entry* entry_ = nullptr;
 };

@@ -84,6 +84,10 @@ TEST_F(MainWindowScreenshot, OperationWindowsOfAnAgentWithGoods) {
     Form1->Timer1Timer();
     for (const auto& w : windows) {
         QTest::mouseClick(w.button, Qt::LeftButton);
+        // The window manager activates the window in its own time (longer in a sanitizer build).
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return QApplication::activeWindow() && QApplication::activeWindow() != Form1; }, 5000))
+            << w.name;
         QTest::qWait(300);
         QWidget* window = QApplication::activeWindow();
         ASSERT_NE(window, nullptr) << w.name;

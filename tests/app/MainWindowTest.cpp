@@ -445,3 +445,18 @@ TEST_F(MainWindowTest, AForeignTableFileEndsTheStartWithTheEngineMessage) {
 }
 
 } // namespace
+
+// An error thrown in a handler crossed Qt's signal and event frames on its way to the application's
+// event dispatch; it is now shown where the handler is called, even when nothing dispatches an event.
+TEST_F(MainWindowTest, AnErrorInAHandlerStopsWhereTheHandlerIsCalled) {
+    setSalary();
+    ASSERT_TRUE(start());
+    Ledger::engine().closeTables();
+    QFile::remove(path("oper.db"));
+    boxes.clear();
+    EXPECT_NO_THROW(Form1->Button10->click());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, Messages::Kind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("oper"))) << boxes[0].text.toStdString();
+    EXPECT_FALSE(Application::instance()->endRequested());
+}

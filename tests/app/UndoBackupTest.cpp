@@ -270,7 +270,7 @@ TEST_F(UndoBackupTest, ARestoreThatCannotReadItsArchiveChangesNothing) {
     Ledger::engine().closeTables();
     QFile::copy(path("realizators.db"), path("backup/plain.db"));
     Ledger::engine().openTables();
-    writeFile(QStringLiteral("backup/damaged.bcp"), QByteArray("PK\x03\x04 not really an archive", 30));
+    writeFile(QStringLiteral("backup/damaged.bcp"), QByteArray("PK\x03\x04 not really an archive"));
     const QVector<QByteArray> before = tables();
 
     struct Case {

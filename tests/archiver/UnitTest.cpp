@@ -1,4 +1,5 @@
 // The archiver's classes on their own: the command line, name patterns, and the names it extracts to.
+#include "platform/archiver/ArchiveReader.h"
 #include "platform/archiver/ArchiveWriter.h"
 #include "platform/archiver/ArchiverError.h"
 #include "platform/archiver/CommandLine.h"
@@ -102,4 +103,20 @@ TEST(ArchiverWriter, MethodFiveIsTheBestDeflateLevel) {
     EXPECT_EQ(ArchiveWriter::deflateLevel(5), 9);
     EXPECT_EQ(ArchiveWriter::deflateLevel(0), 0);
     EXPECT_EQ(ArchiveWriter::deflateLevel(3), 6);
+}
+
+// Found by the archiver's fuzzer: an archive whose central directory reads but which libarchive cannot
+// open. The reader's constructor threw and left libarchive's reader allocated; the sanitizer build
+// reports such a leak, and the reader must refuse the archive as damaged either way.
+TEST(ArchiverReader, AnArchiveThatCannotBeOpenedIsRefusedAndFreed) {
+    const QString path = QStringLiteral(ZELMAR_SOURCE_DIR "/tests/archiver/found/unopenable.bcp");
+    for (const std::optional<std::string>& password :
+         {std::optional<std::string>("7304"), std::optional<std::string>()}) {
+        try {
+            ArchiveReader reader(path, password);
+            ADD_FAILURE() << "the archive was opened";
+        } catch (const ArchiverError& error) {
+            EXPECT_EQ(error.exitCode(), ArchiverError::Damaged) << error.what();
+        }
+    }
 }

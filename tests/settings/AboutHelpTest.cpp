@@ -15,6 +15,7 @@
 #include "settings/Unit7.h"
 #include "store/FilteredLineEdit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,11 +27,64 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTreeWidget>
+#include <QtEndian>
 
 namespace {
 
 QByteArray aboutJpeg() {
     return QByteArray(reinterpret_cast<const char*>(kAboutPictureJpeg), qsizetype(kAboutPictureJpegSize));
+}
+
+quint64 word64At(const QByteArray& bytes, qsizetype at) {
+    return qFromLittleEndian<quint64>(reinterpret_cast<const uchar*>(bytes.constData()) + at);
+}
+
+// The directory's first listing page of a compiled help file: after the file header's directory
+// offset and the 0x54 bytes of the directory header.
+qsizetype firstListingPage(const QByteArray& chm) {
+    return qsizetype(word64At(chm, 0x48)) + 0x54;
+}
+
+// Where the file holds an object of the uncompressed section 0, found in the first listing page
+// (the help file the build compiles has one); -1 when it is not there.
+qsizetype sectionZeroObject(const QByteArray& chm, const QByteArray& name) {
+    const qsizetype page = firstListingPage(chm);
+    const auto number = [&](qsizetype& at) {
+        quint64 value = 0;
+        uchar byte;
+        do {
+            byte = uchar(chm.at(at++));
+            value = (value << 7) | (byte & 0x7f);
+        } while (byte >= 0x80);
+        return value;
+    };
+    const qsizetype end = page + 4096 - qFromLittleEndian<quint32>(chm.constData() + page + 4);
+    for (qsizetype at = page + 0x14; at < end;) {
+        const qsizetype length = qsizetype(number(at));
+        const QByteArray entry = chm.mid(at, length);
+        at += length;
+        const quint64 space = number(at);
+        const quint64 start = number(at);
+        number(at);
+        if (entry == name && space == 0)
+            return qsizetype(word64At(chm, 0x58) + start);
+    }
+    return -1;
+}
+
+QByteArray patched(QByteArray bytes, qsizetype at, const QByteArray& with) {
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+QByteArray littleEndian64(quint64 value) {
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+int openFileDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 QStringList contentsTitles(QTreeWidget* tree) {
@@ -194,6 +248,14 @@ TEST_F(AboutHelpTest, HelpFileIsFoundWhateverTheLetterCaseOfItsName) {
 
 TEST_F(AboutHelpTest, AbsentDamagedOrUnmappedHelpIsReportedAndOpensNothing) {
     const QString file = path(QStringLiteral("Zelmar.chm"));
+    const QByteArray good = readFile(QStringLiteral("Zelmar.chm"));
+    const qsizetype resetTable = sectionZeroObject(
+        good, "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+              "InstanceData/ResetTable");
+    ASSERT_GT(resetTable, 0);
+    const QString damagedText =
+        QStringLiteral("Не удается открыть файл справки %1: это не файл справки CHM или он поврежден.")
+            .arg(file);
     const struct {
         const char* what;
         std::function<void()> prepare;
@@ -204,11 +266,43 @@ TEST_F(AboutHelpTest, AbsentDamagedOrUnmappedHelpIsReportedAndOpensNothing) {
          QStringLiteral("Файл справки %1 не найден. Переустановите программу.")
              .arg(path(QStringLiteral("zelmar.chm")))},
         {"damaged", [&] { writeFile(QStringLiteral("Zelmar.chm"), "ITSF but nothing else"); }, 12,
-         QStringLiteral("Не удается открыть файл справки %1: это не файл справки CHM или он поврежден.")
-             .arg(file)},
+         damagedText},
         {"unmapped number", [] {}, 99, QStringLiteral("В файле справки нет раздела с номером 99.")},
+        // A listing page naming itself as the next one kept the contents spinning with the window
+        // frozen.
+        {"listing that loops back",
+         [&] {
+             writeFile(QStringLiteral("Zelmar.chm"),
+                       patched(good, firstListingPage(good) + 0x10, QByteArray(4, '\0')));
+         },
+         0, damagedText},
+        // A compression block length of 2.5 GB was asked of memory by the first compressed page.
+        {"compression block of 2.5 GB",
+         [&] {
+             writeFile(QStringLiteral("Zelmar.chm"),
+                       patched(good, resetTable + 0x20, littleEndian64(2'500'000'000)));
+         },
+         12, damagedText},
+        // Found by the help file's fuzzer: a block length of 256 bytes with the first block starting at
+        // 127 made chmlib read a 7 KB compressed block into a buffer of 6 KB.
+        {"compressed block longer than its buffer",
+         [&] {
+             writeFile(QStringLiteral("Zelmar.chm"),
+                       patched(patched(good, resetTable + 0x20, littleEndian64(256)), resetTable + 0x28,
+                               littleEndian64(127)));
+         },
+         12, damagedText},
+        // Found by the help file's fuzzer: compression control data in a section 8, which does not
+        // exist, made chmlib divide by zero while opening the file.
+        {"control data in a section that does not exist",
+         [&] {
+             const QByteArray name("::DataSpace/Storage/MSCompressed/ControlData");
+             writeFile(QStringLiteral("Zelmar.chm"), patched(good, good.indexOf(name) + name.size(), "\x08"));
+         },
+         0, damagedText},
+        {"cut short", [&] { writeFile(QStringLiteral("Zelmar.chm"), good.left(good.size() / 5)); }, 0,
+         damagedText},
     };
-    const QByteArray good = readFile(QStringLiteral("Zelmar.chm"));
     for (const auto& c : cases) {
         writeFile(QStringLiteral("Zelmar.chm"), good);
         boxes.clear();
@@ -221,4 +315,22 @@ TEST_F(AboutHelpTest, AbsentDamagedOrUnmappedHelpIsReportedAndOpensNothing) {
         EXPECT_EQ(boxes[0].text, c.message) << c.what;
         EXPECT_TRUE(HelpWindow() == nullptr || !HelpWindow()->isVisible()) << c.what;
     }
+}
+
+// A help file refused after chmlib had opened it kept its handle and descriptor open, one per try.
+// The fuzzer found it with one changed byte of the compressed content, 177 bytes in.
+TEST_F(AboutHelpTest, RefusedHelpFilesLeaveNoFileOpen) {
+    QByteArray garbled = readFile(QStringLiteral("Zelmar.chm"));
+    const qsizetype content = sectionZeroObject(garbled, "::DataSpace/Storage/MSCompressed/Content");
+    ASSERT_GT(content, 0);
+    garbled[content + 177] = char(0x54);
+    writeFile(QStringLiteral("Zelmar.chm"), garbled);
+    const int before = openFileDescriptors();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_THROW(ChmFile(path(QStringLiteral("Zelmar.chm"))), ChmError);
+    EXPECT_EQ(openFileDescriptors(), before);
+    ShowHelpContents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Не удается открыть файл справки")))
+        << boxes[0].text.toStdString();
 }

@@ -1,0 +1,4 @@
+Привет
+echo копия
+rem "note"
+ren "a b.db" c.db

@@ -1,0 +1,1 @@
+INSERT INTO tovar VALUES("2","Мыло","12,50","4","50")

@@ -1,0 +1,1 @@
+INSERT INTO realizators(r_fam,r_name,r_otch,r_pasport,r_adres,ostatok,dolg) VALUES("Петров","Иван","","","","0","0")

@@ -1,0 +1,1 @@
+UPDATE realizators SET ostatok="10,5", dolg="" WHERE r_id="1"

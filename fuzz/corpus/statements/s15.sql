@@ -1,0 +1,1 @@
+UPDATE kassa SET Zp="100" WHERE R_id="1" AND K_date="12.12.2026"

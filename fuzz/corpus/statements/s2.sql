@@ -1,0 +1,1 @@
+SELECT * FROM realizators ORDER BY r_fam

@@ -1,0 +1,1 @@
+SELECT * FROM oper WHERE r_id="3" ORDER BY o_date DESC, o_time DESC

@@ -1,0 +1,1 @@
+SELECT DISTINCT t_name, t_price FROM tovar ORDER BY t_name

@@ -1,0 +1,1 @@
+SELECT * FROM realizators WHERE r_id<>"1"

@@ -1,0 +1,1 @@
+SELECT * FROM tovar WHERE r_id="2" AND t_name="Мыло"

@@ -1,0 +1,1 @@
+DELETE FROM tovar WHERE t_name="Мыло" and r_id="2"
