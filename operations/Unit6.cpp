@@ -233,6 +233,7 @@ void TForm6::BitBtn1Click() {
         }
         setCell(existing, CountColumn, QString::number(merged));
         setCell(existing, SumColumn, NumberText::general(price * double(merged)));
+        Edit2->setFocus();
         return;
     }
     // The count is kept as a plain whole number, so "05" and "00" are entered as 5 and 0.
@@ -245,6 +246,8 @@ void TForm6::BitBtn1Click() {
     if (StringGrid1->currentRow() < 0)
         StringGrid1->setCurrentCell(row, NameColumn);
     Edit2->clear();
+    // The next count is typed at once; "Добавить" goes disabled with the box empty.
+    Edit2->setFocus();
 }
 
 // The rows below move up; the table holds exactly the entered articles.

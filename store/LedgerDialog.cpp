@@ -4,6 +4,7 @@
 #include "store/WindowParts.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -88,7 +89,27 @@ bool LedgerDialog::event(QEvent* e) {
     return QDialog::event(e);
 }
 
+void LedgerDialog::letTabLeaveDatePickers() {
+    for (QDateTimeEdit* picker : findChildren<QDateTimeEdit*>()) {
+        picker->removeEventFilter(this);
+        picker->installEventFilter(this);
+    }
+}
+
+bool LedgerDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && qobject_cast<QDateTimeEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier;
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
 void LedgerDialog::showEvent(QShowEvent* e) {
+    letTabLeaveDatePickers();
     centreOnDesktop(this);
     QDialog::showEvent(e);
 }

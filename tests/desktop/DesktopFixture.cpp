@@ -49,6 +49,12 @@ void DesktopFixture::SetUp() {
 }
 
 void DesktopFixture::TearDown() {
+    // What the screen showed when a scenario failed, for the one who reads the failure.
+    if (HasFailure() && xvfb && xvfb->state() == QProcess::Running) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString name = QStringLiteral("%1-%2-failed").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
+        screenshot(name.replace(QLatin1Char('/'), QLatin1Char('-')));
+    }
     stopProcess(program);
     stopProcess(openbox);
     stopProcess(xvfb);
@@ -115,7 +121,10 @@ void DesktopFixture::layDownProgramFolder(bool salarySet) {
     const QDir data(QStringLiteral(ZELMAR_DATA_DIR));
     for (const QString& name : data.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(data.filePath(name), folder + name)) << name;
-    for (const char* name : {"Zelmar.exe", "cmd.exe", "bcp.dll"})
+    // ZELMAR_LANE_PROGRAM names another Zelmar.exe to try the scenarios on (an earlier build, say).
+    const QString zelmar = qEnvironmentVariable("ZELMAR_LANE_PROGRAM", QStringLiteral(ZELMAR_PROGRAM_DIR "/Zelmar.exe"));
+    ASSERT_TRUE(QFile::copy(zelmar, folder + QStringLiteral("Zelmar.exe"))) << zelmar;
+    for (const char* name : {"cmd.exe", "bcp.dll"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZELMAR_PROGRAM_DIR "/") + QLatin1String(name), folder + QLatin1String(name)))
             << name;
     for (const QString& name : QDir(folder).entryList(QDir::Files))
@@ -248,6 +257,9 @@ QString DesktopFixture::waitForActive(const QString& wanted, int timeoutMs) cons
             return !found.isEmpty();
         },
         timeoutMs);
+    // The window manager has given the window the focus; the program takes it a moment later.
+    if (!found.isEmpty())
+        QThread::msleep(200);
     return found;
 }
 
@@ -282,12 +294,13 @@ bool DesktopFixture::standsAbove(const QString& upper, const QString& lower) con
 }
 
 QString DesktopFixture::waitForMainWindow() const {
-    // The backup progress window and the boxes share the caption; the main window is the one that
-    // is a transient of no other window.
+    // The backup progress window and the boxes share the caption; the main window is the large one
+    // that is a transient of no other window.
     QString main;
     waitUntil([&] {
         const QString active = activeWindow();
-        if (!active.isEmpty() && title(active) == QStringLiteral("Зелмар") && transientFor(active).isEmpty())
+        if (!active.isEmpty() && title(active) == QStringLiteral("Зелмар") && transientFor(active).isEmpty() &&
+            innerGeometry(active).width() >= 800)
             main = active;
         return !main.isEmpty();
     });
@@ -306,7 +319,8 @@ void DesktopFixture::keys(const QStringList& names) const {
 
 void DesktopFixture::type(const QString& text) const {
     x(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-    QThread::msleep(150);
+    // Long enough for the windows' 100 ms enabling timers to see what was typed.
+    QThread::msleep(300);
 }
 
 void DesktopFixture::menuCommand(int menu, int item) const {

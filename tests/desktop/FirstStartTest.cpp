@@ -19,7 +19,7 @@ TEST_F(FirstStart, SalaryIsSetUpWithTheKeyboard) {
     QString main;
     ASSERT_TRUE(waitUntil([&] {
         for (const QString& id : stacking())
-            if (title(id) == QStringLiteral("Зелмар") && transientFor(id).isEmpty())
+            if (title(id) == QStringLiteral("Зелмар") && transientFor(id).isEmpty() && innerGeometry(id).width() >= 800)
                 main = id;
         return !main.isEmpty();
     }));

@@ -59,30 +59,37 @@ TEST_F(WorkingDay, EveryStepWithTheKeyboard) {
     screenshot(QStringLiteral("working-day-1-add-goods"));
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitForGone(kAddGoods));
-    EXPECT_EQ(tableRows(QStringLiteral("tovar"), QStringLiteral("SELECT r_id||'|'||t_name||'|'||t_price||'|'||t_col FROM tovar")),
+    EXPECT_EQ(tableRows(QStringLiteral("tovar"), QStringLiteral("SELECT CAST(r_id AS INTEGER)||'|'||t_name||'|'||t_price||'|'||t_col FROM tovar")),
               QStringList{petrov + QStringLiteral("|Bread|4.0|20.0")});
 
     // Five loaves passed on to Sidorenko.
     menuCommand(2, 1);
     ASSERT_FALSE(waitForActive(QStringLiteral("Передача товара")).isEmpty());
+    keys({QStringLiteral("Tab"), QStringLiteral("Tab")}); // past "Кому" and "Товар" to "Кол-во"
     type(QStringLiteral("5"));
     screenshot(QStringLiteral("working-day-2-transfer"));
     key(QStringLiteral("Return"));
+    EXPECT_TRUE(waitUntil([&] {
+        return tableRows(QStringLiteral("tovar"), QStringLiteral("SELECT t_col FROM tovar ORDER BY r_id")) ==
+               QStringList{"15.0", "5.0"};
+    }));
+    key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitForGone(QStringLiteral("Передача товара")));
-    EXPECT_EQ(tableRows(QStringLiteral("tovar"), QStringLiteral("SELECT t_col FROM tovar ORDER BY r_id")),
-              (QStringList{"15.0", "5.0"}));
 
-    // Cash: 100 today; then 70 for yesterday, the same 70 again (the box says so), and the
-    // corrected 80 for yesterday replaces it after the question.
+    // Cash: 100 today; then 70 for the same day a year ago, the same 70 again (the box says so),
+    // and the corrected 80 for that day replaces it after the question.
     menuCommand(3, 1);
     const QString cash = waitForActive(kCash);
     ASSERT_FALSE(cash.isEmpty());
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    const QString yearAgo = QDate::currentDate().addYears(-1).toString(Qt::ISODate);
+    // From the period's first date past the period, its buttons and the entry date to "Касса".
+    keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
     type(QStringLiteral("100"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntil([&] { return tableRows(QStringLiteral("kassa"), QStringLiteral("SELECT k_summ FROM kassa")).size() == 1; }));
-    keys({QStringLiteral("shift+Tab"), QStringLiteral("Down"), QStringLiteral("Tab")}); // the date: one day back
+    // Back to the date, whose year comes selected: one year back, then on to the cash again.
+    keys({QStringLiteral("shift+Tab"), QStringLiteral("Down"), QStringLiteral("Tab")});
     type(QStringLiteral("70"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntil([&] { return tableRows(QStringLiteral("kassa"), QStringLiteral("SELECT k_summ FROM kassa")).size() == 2; }));
@@ -101,50 +108,56 @@ TEST_F(WorkingDay, EveryStepWithTheKeyboard) {
     key(QStringLiteral("Return")); // Yes
     ASSERT_TRUE(waitUntil([&] {
         return tableRows(QStringLiteral("kassa"), QStringLiteral("SELECT k_date||'|'||k_summ FROM kassa ORDER BY k_date")) ==
-               QStringList{yesterday + QStringLiteral("|80.0"), today + QStringLiteral("|100.0")};
+               QStringList{yearAgo + QStringLiteral("|80.0"), today + QStringLiteral("|100.0")};
     })) << tableRows(QStringLiteral("kassa"), QStringLiteral("SELECT k_date||'|'||k_summ FROM kassa ORDER BY k_date")).join(' ');
     ASSERT_EQ(waitForActive(kCash), cash);
     screenshot(QStringLiteral("working-day-4-cash-replaced"));
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitForGone(kCash));
 
-    // Recount: Petrov really holds 12 of his 15 loaves. Tab from the count reaches "Добавить".
+    // Recount: Petrov really holds 12 of his 15 loaves. Tab from the count reaches "Добавить"; after
+    // it the count box has the focus again, where Enter presses the default button "Переучет".
     menuCommand(3, 0);
     const QString recount = waitForActive(QStringLiteral("Переучет товара"));
     ASSERT_FALSE(recount.isEmpty());
     key(QStringLiteral("Tab"));
     type(QStringLiteral("12"));
-    keys({QStringLiteral("Tab"), QStringLiteral("Return")}); // "Добавить"
-    keys({QStringLiteral("shift+Tab")});                    // back to the count box
+    keys({QStringLiteral("Tab"), QStringLiteral("Return")});
     screenshot(QStringLiteral("working-day-5-recount"));
-    key(QStringLiteral("Return"));                         // the default button "Переучет"
+    key(QStringLiteral("Return"));
     ASSERT_TRUE(waitForGone(QStringLiteral("Переучет товара")));
     EXPECT_EQ(tableRows(QStringLiteral("tovar"), QStringLiteral("SELECT t_col FROM tovar ORDER BY r_id")),
               (QStringList{"12.0", "5.0"}));
 
-    // Return: 20 is more than he holds; the box says so over the window, then 2 go back.
+    // Return: 8 loaves, then 8 more, which is more than he holds: the box says so over the window;
+    // back from it the entry of 8 is still there, and 2 more go with it.
     menuCommand(2, 2);
     const QString giveBack = waitForActive(QStringLiteral("Возврат товара хазяину"));
     ASSERT_FALSE(giveBack.isEmpty());
-    key(QStringLiteral("Tab"));
-    type(QStringLiteral("20"));
+    // The same window as the recount: the count box still has the focus it had there.
+    type(QStringLiteral("8"));
+    keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+    type(QStringLiteral("8"));
     keys({QStringLiteral("Tab"), QStringLiteral("Return")});
     const QString tooMany = waitForBoxOver(giveBack);
     screenshot(QStringLiteral("working-day-6-return-too-many"));
     ASSERT_FALSE(tooMany.isEmpty());
     key(QStringLiteral("Return"));
     ASSERT_EQ(waitForActive(QStringLiteral("Возврат товара хазяину")), giveBack);
-    type(QStringLiteral("2")); // the refused count is selected
-    keys({QStringLiteral("Tab"), QStringLiteral("Return"), QStringLiteral("shift+Tab"), QStringLiteral("Return")});
+    keys({QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a")});
+    type(QStringLiteral("2"));
+    keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+    screenshot(QStringLiteral("working-day-7-return"));
+    key(QStringLiteral("Return"));
     ASSERT_TRUE(waitForGone(QStringLiteral("Возврат товара хазяину")));
     EXPECT_EQ(tableRows(QStringLiteral("tovar"), QStringLiteral("SELECT t_col FROM tovar ORDER BY r_id")),
-              (QStringList{"10.0", "5.0"}));
+              (QStringList{"2.0", "5.0"}));
 
     // Undo of the return, asked and confirmed over the main window.
     ASSERT_EQ(waitForActive(QStringLiteral("Зелмар")), main);
     menuCommand(0, 0);
     const QString undo = waitForBoxOver(main);
-    screenshot(QStringLiteral("working-day-7-undo-question"));
+    screenshot(QStringLiteral("working-day-8-undo-question"));
     ASSERT_FALSE(undo.isEmpty());
     key(QStringLiteral("Return"));
     const QString undone = waitForBoxOver(main);
@@ -154,6 +167,7 @@ TEST_F(WorkingDay, EveryStepWithTheKeyboard) {
         return tableRows(QStringLiteral("tovar"), QStringLiteral("SELECT t_col FROM tovar ORDER BY r_id")) ==
                QStringList{"12.0", "5.0"};
     }));
+    screenshot(QStringLiteral("working-day-9-undone"));
 }
 
 } // namespace
