@@ -35,7 +35,17 @@ QString canonicalId(const QString& id) {
 QString quotedText(const QString& answer) {
     const int first = answer.indexOf(QLatin1Char('"'));
     const int last = answer.lastIndexOf(QLatin1Char('"'));
-    return first >= 0 && last > first ? answer.mid(first + 1, last - first - 1) : QString();
+    if (first < 0 || last <= first)
+        return QString();
+    // xprop writes a quote inside the text as \" and a backslash as \\.
+    QString text;
+    const QString quoted = answer.mid(first + 1, last - first - 1);
+    for (int i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == QLatin1Char('\\') && i + 1 < quoted.size())
+            ++i;
+        text += quoted[i];
+    }
+    return text;
 }
 
 } // namespace
@@ -192,6 +202,12 @@ QString DesktopFixture::title(const QString& window) const {
     return quotedText(x(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_NAME")}));
 }
 
+// A title may carry the application's name after a dash, as Qt adds it to the installer's windows.
+bool DesktopFixture::titled(const QString& window, const QString& wanted) const {
+    const QString shown = title(window);
+    return shown == wanted || shown.startsWith(wanted + QStringLiteral(" — "));
+}
+
 QString DesktopFixture::transientFor(const QString& window) const {
     const QString answer =
         x(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
@@ -252,7 +268,7 @@ QString DesktopFixture::waitForActive(const QString& wanted, int timeoutMs) cons
     waitUntil(
         [&] {
             const QString active = activeWindow();
-            if (!active.isEmpty() && title(active) == wanted)
+            if (!active.isEmpty() && titled(active, wanted))
                 found = active;
             return !found.isEmpty();
         },
@@ -272,7 +288,7 @@ QString DesktopFixture::waitForBoxOver(const QString& owner, const QString& capt
     waitUntil(
         [&] {
             const QString active = activeWindow();
-            if (!active.isEmpty() && active != owner && title(active) == caption)
+            if (!active.isEmpty() && active != owner && titled(active, caption))
                 box = active;
             return !box.isEmpty();
         },

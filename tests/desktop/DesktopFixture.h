@@ -43,6 +43,8 @@ protected:
     QStringList stacking() const;
     QString activeWindow() const;
     QString title(const QString& window) const;
+    // The window's title is the wanted one (followed or not by the application's name).
+    bool titled(const QString& window, const QString& wanted) const;
     // The window the given one is a transient of ("" when none).
     QString transientFor(const QString& window) const;
     // Whether the window manager offers the action (_NET_WM_ACTION_MAXIMIZE_HORZ and so on).

@@ -11,6 +11,8 @@ struct ScreenCase {
     bool fillsWorkArea; // otherwise 1024 by 740 inside, centred
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
 class ScreenSize : public DesktopFixture, public ::testing::WithParamInterface<ScreenCase> {};
 
 // Guards: the window was a fixed 1024 by 740 from the start, so on 1024 by 600 the journal filter
