@@ -26,7 +26,8 @@ protected:
 };
 
 // Guards: Enter on a focused "Выход" pressed the default button instead, so the agent was written or
-// the goods moved although the user chose to leave.
+// the goods moved although the user chose to leave; and windows shown for the first time stood a
+// title bar's height off the middle.
 TEST_P(CancelButton, TabToExitAndEnterLeavesTheTablesAlone) {
     const CancelCase& c = GetParam();
     startDesktop({1280, 1024});
@@ -38,6 +39,9 @@ TEST_P(CancelButton, TabToExitAndEnterLeavesTheTablesAlone) {
     menuCommand(c.menu, c.item);
     const QString window = waitForActive(QString::fromUtf8(c.title));
     ASSERT_FALSE(window.isEmpty()) << c.title;
+    // Shown for the first time, before the window manager has framed it once, and still centred.
+    EXPECT_TRUE(centred(window)) << "frame centre " << frameGeometry(window).center().x() << ","
+                                 << frameGeometry(window).center().y();
     for (const char* step : c.input) {
         if (step[0] == '@')
             key(QLatin1String(step + 1));

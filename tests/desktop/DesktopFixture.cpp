@@ -4,9 +4,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
+
+#include <cstdlib>
 
 namespace {
 
@@ -357,6 +360,21 @@ QString DesktopFixture::screenshot(const QString& name) const {
     const QString file = shots + QLatin1Char('/') + name + QStringLiteral(".png");
     x(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
     return file;
+}
+
+int DesktopFixture::pixelsOfColour(const QString& png, const QRect& area, const QColor& colour) {
+    const QImage image(png);
+    const QRect inside = area.intersected(image.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+bool DesktopFixture::centred(const QString& window) const {
+    const QPoint offset = frameGeometry(window).center() - workArea().center();
+    return std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2;
 }
 
 QStringList DesktopFixture::tableRows(const QString& table, const QString& sql) const {
