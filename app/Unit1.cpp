@@ -320,7 +320,8 @@ void TForm1::RefreshMainWindow() {
     double total = 0;
     Query& work = OpenWorkQuery(QStringLiteral("SELECT * FROM tovar"));
     for (work.first(); !work.eof(); work.next())
-        total += double(work.fieldByName(QStringLiteral("t_col")).asInteger()) * work.fieldByName(QStringLiteral("t_price")).asFloat();
+        total = MoneySum(total, MoneyTimes(work.fieldByName(QStringLiteral("t_price")).asFloat(),
+                                           work.fieldByName(QStringLiteral("t_col")).asInteger()));
     work.close();
     Label4->setText(QStringLiteral("Общий товар: ") + NumberText::general(total) + QStringLiteral(" грн."));
 

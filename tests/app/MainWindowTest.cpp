@@ -52,6 +52,7 @@ TEST_F(MainWindowTest, AMissingTableEndsTheStartWithItsMessageBeforeAnyWindow) {
     EXPECT_FALSE(start());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("База данный повреждена. Переустановите программу!!!"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Зелмар")); // like every other box, not the file's name
     EXPECT_EQ(Form1, nullptr);
 }
 
