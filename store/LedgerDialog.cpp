@@ -76,16 +76,27 @@ bool LedgerDialog::event(QEvent* e) {
     return QDialog::event(e);
 }
 
-void LedgerDialog::letTabLeaveDatePickers() {
-    for (QDateTimeEdit* picker : findChildren<QDateTimeEdit*>()) {
-        picker->removeEventFilter(this);
-        picker->installEventFilter(this);
+void LedgerDialog::watchButtonsAndDatePickers() {
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (qobject_cast<QDateTimeEdit*>(child) || qobject_cast<QPushButton*>(child)) {
+            child->removeEventFilter(this);
+            child->installEventFilter(this);
+        }
     }
 }
 
 bool LedgerDialog::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && qobject_cast<QDateTimeEdit*>(watched)) {
-        const auto* key = static_cast<QKeyEvent*>(e);
+    if (e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    // The key reached the button itself, so the button has the focus.
+    if (auto* button = qobject_cast<QPushButton*>(watched)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
+            button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    } else if (qobject_cast<QDateTimeEdit*>(watched)) {
         const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier;
         if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
             focusNextPrevChild(key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
@@ -96,7 +107,7 @@ bool LedgerDialog::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void LedgerDialog::showEvent(QShowEvent* e) {
-    letTabLeaveDatePickers();
+    watchButtonsAndDatePickers();
     centreOnDesktop(this);
     QDialog::showEvent(e);
 }
@@ -105,14 +116,4 @@ void LedgerDialog::hideEvent(QHideEvent* e) {
     if (awaitingReturn() == this)
         awaitingReturn() = nullptr;
     QDialog::hideEvent(e);
-}
-
-void LedgerDialog::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
-            focused->click();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -23,11 +23,11 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // Enter on a focused button presses that button ("Выход" closes); elsewhere the default button.
-    void keyPressEvent(QKeyEvent* event) override;
-    // Tab leaves a date picker for the next control instead of stepping through its day, month and year.
+    // Enter on a focused button presses that button ("Выход" closes), Enter elsewhere the default
+    // button; Tab leaves a date picker for the next control instead of stepping through its day,
+    // month and year.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void letTabLeaveDatePickers();
+    void watchButtonsAndDatePickers();
 };
