@@ -54,7 +54,7 @@ ReportHtml NoteDocument::layout(const JournalShown& journal, const AgentDetails&
     }
     out.table({QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("Вид"), QStringLiteral("Кому/От кого"),
                QStringLiteral("Назв. товара"), QStringLiteral("Цена"), QStringLiteral("Кол-во"), QStringLiteral("Сумма")},
-              rows, {true, false, false, false, false, true, true, true}, {5, 12, 10, 19, 22, 10, 9, 13});
+              rows, {true, false, false, false, false, true, true, true});
     // Receipts and returns are never added together: each kind has its own total.
     for (const QString& kind : kinds)
         out.total(QStringLiteral("Итого «%1»: %2 шт. на сумму %3")

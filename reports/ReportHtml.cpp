@@ -28,16 +28,13 @@ ReportHtml& ReportHtml::paragraph(const QString& text) {
     return *this;
 }
 
-ReportHtml& ReportHtml::table(const QStringList& header, const QVector<QStringList>& rows, const QVector<bool>& numeric,
-                              const QVector<int>& widths) {
+ReportHtml& ReportHtml::table(const QStringList& header, const QVector<QStringList>& rows, const QVector<bool>& numeric) {
     const auto align = [&](int column) {
         return column < numeric.size() && numeric.at(column) ? QStringLiteral(" align=\"right\"") : QString();
     };
     body += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
-    for (int c = 0; c < header.size(); ++c) {
-        const QString width = c < widths.size() ? QStringLiteral(" width=\"%1%\"").arg(widths.at(c)) : QString();
-        body += QStringLiteral("<th%1%2>%3</th>").arg(align(c), width, escape(header.at(c)));
-    }
+    for (int c = 0; c < header.size(); ++c)
+        body += QStringLiteral("<th%1>%2</th>").arg(align(c), escape(header.at(c)));
     body += QStringLiteral("</tr>");
     for (const QStringList& row : rows) {
         body += QStringLiteral("<tr>");

@@ -19,10 +19,8 @@ public:
     ReportHtml& heading(const QString& text);
     ReportHtml& line(const QString& label, const QString& value);
     ReportHtml& paragraph(const QString& text);
-    // `numeric` marks the columns whose cells are right-aligned; `widths` (per cent of the page, may be
-    // empty) keeps the columns of tables of one kind in line with each other.
-    ReportHtml& table(const QStringList& header, const QVector<QStringList>& rows, const QVector<bool>& numeric,
-                      const QVector<int>& widths = {});
+    // `numeric` marks the columns whose cells are right-aligned.
+    ReportHtml& table(const QStringList& header, const QVector<QStringList>& rows, const QVector<bool>& numeric);
     ReportHtml& total(const QString& text);
     // "Хозяин ________" and "<role> ________ (<name>)".
     ReportHtml& signatures(const QString& ownerRole, const QString& agentRole, const QString& agentName);

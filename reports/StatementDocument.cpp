@@ -27,7 +27,7 @@ void journal(ReportHtml& out, const AgentStatement& s) {
         QVector<QStringList> rows;
         for (const JournalRow& row : group.rows)
             rows.append(journalCells(row));
-        out.table(header, rows, kJournalNumeric, {13, 10, 20, 23, 11, 10, 13});
+        out.table(header, rows, kJournalNumeric);
         out.total(QStringLiteral("Итого «%1»: %2 шт. на сумму %3")
                       .arg(group.kind, QString::number(group.count), ReportHtml::money(group.sum)));
     }
