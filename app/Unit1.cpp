@@ -7,6 +7,7 @@
 #include "operations/Unit6.h"
 #include "platform/Application.h"
 #include "platform/DisplayMode.h"
+#include "store/LedgerDialog.h"
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -100,7 +101,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Query1(nullptr), Query2(n
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    setFixedSize(1024, 740);
+    // The window opens filling the screen; the command tick fits it to the screen size.
+    DisplayMode::fillWorkArea(this, true);
     try {
         FormCreate();
     } catch (...) {
@@ -494,29 +496,34 @@ bool TForm1::checkResolution() {
     return false;
 }
 
+// Filling the screen is filling the window manager's work area with the window's frame inside it;
+// repeated as the frame becomes known, so the bottom never runs off the screen.
 void TForm1::fillScreen() {
-    const QSize screen = DisplayMode::screenSize();
-    if (size() != screen) {
-        setFixedSize(screen);
-        move(0, 0);
-    }
+    DisplayMode::fillWorkArea(this, true);
+    if (Form5)
+        DisplayMode::fillWorkArea(Form5, false);
 }
 
 void TForm1::fitWindows() {
     const QSize screen = DisplayMode::screenSize();
     if (screen.width() > 1024 && screen.height() > 768) {
-        if (size() != QSize(1024, 740))
+        fillsScreen = false;
+        if (size() != QSize(1024, 740)) {
             setFixedSize(1024, 740);
+            LedgerDialog::centreOnDesktop(this);
+        }
         if (Form5 && Form5->size() != QSize(1024, 740))
             Form5->resize(1024, 740);
         if (Form14)
             Form14->setChartFillsWindow(true);
     } else if (screen == QSize(1024, 768)) {
+        fillsScreen = true;
         fillScreen();
-        if (Form5 && Form5->size() != screen)
-            Form5->resize(screen);
         if (Form14)
             Form14->setChartFillsWindow(true);
+    } else if (fillsScreen) {
+        // Other sizes keep the window as it opened, filling the screen.
+        fillScreen();
     }
 }
 

@@ -124,6 +124,8 @@ private:
     bool checkResolution();
     void fitWindows();
     void fillScreen();
+    // The window fills the screen until the command tick gives it a size of its own.
+    bool fillsScreen = true;
     void paintChartButton();
     QString agentIdText() const;
 

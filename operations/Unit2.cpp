@@ -67,7 +67,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text) {
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+TForm2::TForm2(QWidget* parent) : LedgerDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Добавление нового реализатора"));
     WindowParts::useDialogFrame(this);
@@ -124,21 +124,9 @@ void TForm2::setHelpContext(int context) {
         HelpContext::set(widget, context);
 }
 
-bool TForm2::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(e);
-}
-
-void TForm2::showEvent(QShowEvent* e) {
-    if (const QScreen* screen = this->screen())
-        move(screen->geometry().center() - rect().center());
-    QDialog::showEvent(e);
-}
-
 void TForm2::hideEvent(QHideEvent* e) {
     Timer1->stop();
-    QDialog::hideEvent(e);
+    LedgerDialog::hideEvent(e);
 }
 
 void TForm2::FormActivate() {

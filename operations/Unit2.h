@@ -3,21 +3,21 @@
 // is lost when the user switches away and back.
 #pragma once
 
-#include <QDialog>
+#include "store/LedgerDialog.h"
 
 class FilteredLineEdit;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class TForm2 : public QDialog {
+class TForm2 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
     // Handlers, named after their control and event.
-    void FormActivate();
+    void FormActivate() override;
     void Timer1Timer();
     void BitBtn1Click();
     void BitBtn2Click();
@@ -41,8 +41,6 @@ public:
     QTimer* Timer1;
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -42,7 +42,7 @@ bool usablePrice(const QString& text) {
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+TForm3::TForm3(QWidget* parent) : LedgerDialog(parent) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Добавление товара реализатору"));
     WindowParts::useDialogFrame(this);
@@ -93,25 +93,13 @@ TForm3::~TForm3() {
         Form3 = nullptr;
 }
 
-bool TForm3::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(e);
-}
-
-void TForm3::showEvent(QShowEvent* e) {
-    if (const QScreen* screen = this->screen())
-        move(screen->geometry().center() - rect().center());
-    QDialog::showEvent(e);
-}
-
 void TForm3::hideEvent(QHideEvent* e) {
     Timer1->stop();
     ComboBox1->clear();
     ComboBox1->clearEditText();
     Edit1->clear();
     Edit2->clear();
-    QDialog::hideEvent(e);
+    LedgerDialog::hideEvent(e);
 }
 
 // The price and count boxes keep what was typed; only the name and the lists start afresh.

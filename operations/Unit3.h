@@ -4,21 +4,21 @@
 
 #include "operations/ArticleComboBox.h"
 
-#include <QDialog>
+#include "store/LedgerDialog.h"
 
 class FilteredLineEdit;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class TForm3 : public QDialog {
+class TForm3 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;
 
     // Handlers, named after their control and event.
-    void FormActivate();
+    void FormActivate() override;
     void Timer1Timer();
     void ComboBox1Change();
     void BitBtn1Click();
@@ -38,8 +38,6 @@ public:
     QTimer* Timer1;
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -34,6 +34,7 @@
 #include <QLinearGradient>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,7 +75,7 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
 
 } // namespace
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent) {
+TForm5::TForm5(QWidget* parent) : LedgerDialog(parent) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Управление кассой"));
     WindowParts::useDialogFrame(this);
@@ -153,6 +154,13 @@ void TForm5::buildControls() {
     DBGrid1->verticalHeader()->setFixedWidth(12);
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->setItemDelegate(new RowColourDelegate(DBGrid1));
+    // "Дата", "Касса" and "Зарплата" with their values side by side, without scrolling sideways.
+    constexpr int kShownColumns = 3;
+    constexpr int kColumnWidth = 90;
+    DBGrid1->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    DBGrid1->setMinimumWidth(kShownColumns * kColumnWidth + DBGrid1->verticalHeader()->width() +
+                             DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                             4 * DBGrid1->frameWidth() + 2);
     Model1 = new QueryModel(&Query1, this);
     DBGrid1->setModel(Model1);
     Label6 = boldLabel("Label6", GroupBox3);
@@ -199,17 +207,11 @@ void TForm5::buildChart() {
     DBChart1->setRubberBand(QChartView::RectangleRubberBand);
 }
 
-bool TForm5::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(e);
-}
-
 void TForm5::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
     if (e->spontaneous())
-        return;
-    LedgerDialog::centreOnDesktop(this);
+        QDialog::showEvent(e);
+    else
+        LedgerDialog::showEvent(e);
 }
 
 // Closing needs no confirmation; the dialog's own handling would route it through reject() again.
@@ -219,7 +221,7 @@ void TForm5::closeEvent(QCloseEvent* e) {
 
 void TForm5::hideEvent(QHideEvent* e) {
     Timer1->stop();
-    QDialog::hideEvent(e);
+    LedgerDialog::hideEvent(e);
 }
 
 void TForm5::reject() {
@@ -383,14 +385,15 @@ void TForm5::addCash() {
     readSalarySettings(&rate, &percent);
     const double salary = percent * cash / 100 + rate;
     const QString date = RegionalSettings::formatDate(DateTimePicker1->date());
+    const QString salaryCaption = Query1.fieldCount() > 3 ? Query1.fieldInfo(3).caption : QStringLiteral("Зарлата");
 
     runOnQuery1(
         QStringLiteral("SELECT * FROM kassa WHERE r_id=\"%1\" AND k_date=\"%2\"").arg(agentIdText(), date));
     if (Query1.recordCount() > 0) {
         const double oldCash = Query1.fieldByName(QStringLiteral("k_summ")).asFloat();
-        Query1.close();
-        Model1->reload();
-        drawChart();
+        // While the user answers, the grid shows his entries as before, not the bare look-up.
+        loadView(wholePeriodSelect(), salaryCaption);
+        GroupBox3->setTitle(kWholePeriod);
         if (cash == oldCash) {
             Messages::show(QStringLiteral("Будьте внимательней! Такая запись уже существует!!!"));
             return;

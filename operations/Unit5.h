@@ -6,7 +6,7 @@
 
 #include "platform/engine/Query.h"
 
-#include <QDialog>
+#include "store/LedgerDialog.h"
 
 class FilteredLineEdit;
 class QChart;
@@ -22,7 +22,7 @@ class QTimer;
 class QValueAxis;
 class QueryModel;
 
-class TForm5 : public QDialog {
+class TForm5 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
@@ -48,7 +48,7 @@ public:
     QLineSeries* Series1;
     QTimer* Timer1;
 
-    void FormActivate();
+    void FormActivate() override;
     void Timer1Timer();
     void Button1Click();
     void Button2Click();
@@ -58,7 +58,6 @@ public:
     void reject() override;
 
 protected:
-    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;

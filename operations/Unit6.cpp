@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <iterator>
+
 TForm6* Form6 = nullptr;
 
 namespace {
@@ -92,6 +94,11 @@ TForm6::TForm6(QWidget* parent) : LedgerDialog(parent) {
     layout->addWidget(BitBtn4, 5, 3);
     layout->setColumnStretch(0, 1);
     setFixedSize(440, 400);
+    // Tab walks the controls as they stand in the window and leaves the entry table like any other.
+    StringGrid1->setTabKeyNavigation(false);
+    QWidget* const tabOrder[] = {ComboBox1, Edit1, Edit3, Edit2, BitBtn1, BitBtn2, StringGrid1, BitBtn3, BitBtn4};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     Timer1 = WindowParts::enablingTimer(this);
     connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
@@ -226,6 +233,7 @@ void TForm6::BitBtn1Click() {
         }
         setCell(existing, CountColumn, QString::number(merged));
         setCell(existing, SumColumn, NumberText::general(price * double(merged)));
+        Edit2->setFocus();
         return;
     }
     // The count is kept as a plain whole number, so "05" and "00" are entered as 5 and 0.
@@ -238,6 +246,8 @@ void TForm6::BitBtn1Click() {
     if (StringGrid1->currentRow() < 0)
         StringGrid1->setCurrentCell(row, NameColumn);
     Edit2->clear();
+    // The next count is typed at once; "Добавить" goes disabled with the box empty.
+    Edit2->setFocus();
 }
 
 // The rows below move up; the table holds exactly the entered articles.

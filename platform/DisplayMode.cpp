@@ -1,8 +1,9 @@
 #include "platform/DisplayMode.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -25,6 +26,44 @@ QSize DisplayMode::screenSize() {
         return simulation().size;
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize();
+}
+
+QRect DisplayMode::workArea() {
+    if (simulation().active)
+        return QRect(QPoint(0, 0), simulation().size);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Before the window manager has framed a window, the frame of another framed window stands in.
+QMargins DisplayMode::frameMargins(const QWidget* window) {
+    const auto margins = [](const QWidget* w) {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    };
+    if (window->isVisible() && window->frameGeometry() != window->geometry())
+        return margins(window);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->frameGeometry() != other->geometry())
+            return margins(other);
+    return {};
+}
+
+void DisplayMode::fillWorkArea(QWidget* window, bool fixedSize) {
+    const QRect area = workArea();
+    const QMargins frame = frameMargins(window);
+    const QSize inner = area.marginsRemoved(frame).size();
+    if (window->size() != inner) {
+        if (fixedSize)
+            window->setFixedSize(inner);
+        else
+            window->resize(inner);
+    }
+    // A window's position is that of its frame.
+    if (window->pos() != area.topLeft())
+        window->move(area.topLeft());
 }
 
 bool DisplayMode::switchTo1024x768() {

@@ -2,11 +2,22 @@
 // where an X server offers it; reported as failed otherwise). Tests set the size and the outcome.
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QSize>
+
+class QWidget;
 
 class DisplayMode {
 public:
     static QSize screenSize();
+    // The part of the screen the window manager leaves to windows (all of it where there are no
+    // panels, and the whole simulated screen in tests).
+    static QRect workArea();
+    // The frame the window manager puts around a window, as far as it is known yet.
+    static QMargins frameMargins(const QWidget* window);
+    // Makes a window's frame fill the work area; a fixed window keeps that size.
+    static void fillWorkArea(QWidget* window, bool fixedSize);
     // True when the mode was switched.
     static bool switchTo1024x768();
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMainWindow>
+#include <QTimer>
 
 namespace {
 
@@ -17,11 +19,42 @@ struct OpenBox {
     ~OpenBox() { --openBoxes; }
 };
 
+// The window that raised the box: the modal window or the active window of the program; when no
+// window of the program is active (a box raised by a timer, or while a window is only being shown),
+// the uppermost visible window, the ones kept on top first, then the main window.
+QWidget* raisingWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QWidget* visible = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->isMinimized())
+            continue;
+        if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+        if (!visible || qobject_cast<QMainWindow*>(window))
+            visible = window;
+    }
+    return visible;
+}
+
 bool present(const Messages::Box& box) {
     OpenBox open;
     if (responder())
         return responder()(box);
-    QMessageBox dialog;
+    // A box without a parent would stand below the windows kept on top, and Enter would answer a
+    // question the user cannot see: the box stands above its window, at its on-top level, and takes
+    // the keyboard as soon as it is shown.
+    QWidget* owner = raisingWindow();
+    QMessageBox dialog(owner);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.raise();
+        dialog.activateWindow();
+    });
     dialog.setWindowTitle(box.caption);
     dialog.setText(box.text);
     switch (box.kind) {

@@ -33,7 +33,7 @@ FilteredLineEdit* moneyBox(const char* name, QWidget* parent) { return FilteredL
 
 } // namespace
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent) {
+TForm9::TForm9(QWidget* parent) : LedgerDialog(parent) {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Настройка зарплаты"));
     WindowParts::useDialogFrame(this);
@@ -85,12 +85,6 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent) {
     for (QWidget* child : findChildren<QWidget*>())
         HelpContext::set(child, 13);
     Form9 = this;
-}
-
-bool TForm9::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(e);
 }
 
 void TForm9::FormActivate() {
@@ -162,5 +156,5 @@ void TForm9::closeEvent(QCloseEvent* e) {
 
 void TForm9::hideEvent(QHideEvent* e) {
     Timer1->stop();
-    QDialog::hideEvent(e);
+    LedgerDialog::hideEvent(e);
 }

@@ -2,7 +2,7 @@
 // [Money] of the settings file. Until both are stored the window will not be left by "Выход".
 #pragma once
 
-#include <QDialog>
+#include "store/LedgerDialog.h"
 #include <QString>
 
 class FilteredLineEdit;
@@ -10,7 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
-class TForm9 : public QDialog {
+class TForm9 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm9(QWidget* parent = nullptr);
@@ -26,7 +26,7 @@ public:
     // "Выход". The window lives for the whole run, so the reason does too.
     QString ExitReason;
 
-    void FormActivate();
+    void FormActivate() override;
     void Timer1Timer();
     void BitBtn1Click();
     void BitBtn2Click();
@@ -36,7 +36,6 @@ public:
     void reject() override;
 
 protected:
-    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 

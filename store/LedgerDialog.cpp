@@ -3,37 +3,129 @@
 #include "platform/Messages.h"
 #include "store/WindowParts.h"
 
+#include <QApplication>
+#include <QDateTimeEdit>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
-LedgerDialog::LedgerDialog(QWidget* parent) : QDialog(parent) { WindowParts::useDialogFrame(this); }
+namespace {
+
+// The window that lost the activation to a message box and has not had it back yet. Only one
+// box is open at a time, so one window at most waits for its activation to come back.
+QPointer<LedgerDialog>& awaitingReturn() {
+    static QPointer<LedgerDialog> window;
+    return window;
+}
+
+// Once the activation goes anywhere else than to a box or back to the waiting window, the next
+// activation of that window is a new one.
+void forgetReturnWhenFocusMovesOn(QWindow* focused) {
+    LedgerDialog* waiting = awaitingReturn();
+    if (!waiting || !focused || Messages::isOpen())
+        return;
+    if (focused != waiting->windowHandle())
+        awaitingReturn() = nullptr;
+}
+
+// The frame the window manager puts around the program's windows, taken from a window it framed.
+QMargins knownFrameMargins(const QWidget* except) {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == except || !window->isVisible())
+            continue;
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        if (frame != inner)
+            return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom()};
+    }
+    return {};
+}
+
+} // namespace
+
+LedgerDialog::LedgerDialog(QWidget* parent) : QDialog(parent) {
+    WindowParts::useDialogFrame(this);
+    static const bool watching = [] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::focusWindowChanged, app, forgetReturnWhenFocusMovesOn);
+        return true;
+    }();
+    Q_UNUSED(watching);
+}
+
+LedgerDialog::~LedgerDialog() = default;
 
 void LedgerDialog::centreOnDesktop(QWidget* window) {
-    if (const QScreen* screen = window->screen()) {
-        QRect frame = window->frameGeometry();
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    if (frame != window->geometry()) {
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
+        return;
     }
+    // Not framed yet: the position given is where the inside will stand.
+    const QMargins margins = knownFrameMargins(window);
+    frame = frame.marginsAdded(margins);
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft() + QPoint(margins.left(), margins.top()));
 }
 
 bool LedgerDialog::event(QEvent* e) {
     if (e->type() == QEvent::WindowDeactivate && Messages::isOpen()) {
-        returningFromBox = true;
+        awaitingReturn() = this;
     } else if (e->type() == QEvent::WindowActivate) {
-        if (returningFromBox)
-            returningFromBox = false;
-        else
+        const bool returning = awaitingReturn() == this && !Messages::isOpen();
+        if (!Messages::isOpen())
+            awaitingReturn() = nullptr;
+        if (!returning)
             FormActivate();
     }
     return QDialog::event(e);
 }
 
+void LedgerDialog::letTabLeaveDatePickers() {
+    for (QDateTimeEdit* picker : findChildren<QDateTimeEdit*>()) {
+        picker->removeEventFilter(this);
+        picker->installEventFilter(this);
+    }
+}
+
+bool LedgerDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && qobject_cast<QDateTimeEdit*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier;
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
 void LedgerDialog::showEvent(QShowEvent* e) {
+    letTabLeaveDatePickers();
     centreOnDesktop(this);
     QDialog::showEvent(e);
 }
 
 void LedgerDialog::hideEvent(QHideEvent* e) {
-    returningFromBox = false;
+    if (awaitingReturn() == this)
+        awaitingReturn() = nullptr;
     QDialog::hideEvent(e);
+}
+
+void LedgerDialog::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }

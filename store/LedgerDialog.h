@@ -10,17 +10,24 @@ class LedgerDialog : public QDialog {
 public:
     // A fixed dialog frame with title and close button, kept on top, never modal.
     explicit LedgerDialog(QWidget* parent = nullptr);
+    ~LedgerDialog() override;
 
     virtual void FormActivate() = 0;
 
-    // Moves the window's frame to the centre of its screen's available area.
+    // Moves the window's frame to the centre of its screen's available area. Before the window
+    // manager has framed the window once, its frame is taken to be as wide as the frames around
+    // the program's other windows, so it is centred without a window manager's help too.
     static void centreOnDesktop(QWidget* window);
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Enter on a focused button presses that button ("Выход" closes); elsewhere the default button.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab leaves a date picker for the next control instead of stepping through its day, month and year.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool returningFromBox = false;
+    void letTabLeaveDatePickers();
 };
