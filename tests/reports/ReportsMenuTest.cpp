@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +36,21 @@ TEST_F(ReportsMenuTest, MenuStandsAfterSettingsWithItsFourItems) {
     for (QAction* action : menu()->menu->actions())
         items << action->text();
     EXPECT_EQ(items, (QStringList{"Акт сверки", "Накладная", "Товар у реализаторов", "Экспорт в CSV…"}));
+}
+
+TEST_F(ReportsMenuTest, WithoutAgentsOnlyTheWholeLedgersReportsCanBeChosen) {
+    exec(QStringLiteral("DELETE FROM realizators"));
+    ASSERT_TRUE(start());
+    emit menu()->menu->aboutToShow();
+    EXPECT_FALSE(menu()->NAktSverki->isEnabled());
+    EXPECT_FALSE(menu()->NNakladnaya->isEnabled());
+    EXPECT_TRUE(menu()->NTovarReal->isEnabled());
+    EXPECT_TRUE(menu()->NExportCsv->isEnabled());
+    menu()->NExportCsv->trigger();
+    Form18->FormActivate();
+    EXPECT_FALSE(Form18->RadioButton1->isEnabled());
+    EXPECT_FALSE(Form18->RadioButton2->isEnabled());
+    EXPECT_TRUE(Form18->RadioButton3->isChecked());
 }
 
 TEST_F(ReportsMenuTest, WindowsAreFixedDialogsOnTopWithDefaultAndCancelButtons) {
