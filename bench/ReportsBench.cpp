@@ -43,7 +43,8 @@ struct Size {
     int cashEntries;
 };
 
-const Size kSizes[] = {{"S", 100, 2000, 20000, 3000}, {"M", 1000, 20000, 200000, 30000}, {"L", 10000, 200000, 2000000, 300000}};
+const Size kSizes[] = {
+    {"S", 100, 2000, 20000, 3000}, {"M", 1000, 20000, 200000, 30000}, {"L", 10000, 200000, 2000000, 300000}};
 const QDate kFirstDay(2024, 1, 1);
 const int kDays = 3 * 365;
 const QDate kFrom(2025, 1, 1);
@@ -71,7 +72,9 @@ void bindText(sqlite3_stmt* s, int i, const QString& text) {
     sqlite3_bind_text(s, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
 }
 
-QString iso(const QDate& day) { return day.toString(Qt::ISODate); }
+QString iso(const QDate& day) {
+    return day.toString(Qt::ISODate);
+}
 
 sqlite3* openFolder(const QString& folder) {
     sqlite3* db = nullptr;
@@ -79,10 +82,11 @@ sqlite3* openFolder(const QString& folder) {
                     SQLITE_OPEN_READWRITE, nullptr);
     Collations::registerOn(db);
     for (const char* name : {"tovar", "oper", "kassa", "info"})
-        run(db, QStringLiteral("ATTACH '%1' AS \"%2\"")
-                    .arg(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".db")), QLatin1String(name))
-                    .toUtf8()
-                    .constData());
+        run(db,
+            QStringLiteral("ATTACH '%1' AS \"%2\"")
+                .arg(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".db")), QLatin1String(name))
+                .toUtf8()
+                .constData());
     return db;
 }
 
@@ -93,8 +97,10 @@ void fill(const QString& folder, const Size& size) {
         TableFiles::createEmpty(table, QDir(folder).filePath(table.fileName));
     sqlite3* db = openFolder(folder);
     run(db, "BEGIN");
-    const char* surnames[] = {"Петров", "Сидоров", "Иванов", "Ковальчук", "Шевченко", "Бондаренко", "Ткаченко", "Мельник"};
-    sqlite3_stmt* s = prepare(db, "INSERT INTO realizators VALUES(NULL,?,'Иван','Сергеевич','АА123456','г. Киев, ул. Крещатик, 1',?,?)");
+    const char* surnames[] = {"Петров",   "Сидоров",    "Иванов",   "Ковальчук",
+                              "Шевченко", "Бондаренко", "Ткаченко", "Мельник"};
+    sqlite3_stmt* s = prepare(db, "INSERT INTO realizators VALUES(NULL,?,'Иван','Сергеевич','АА123456','г. "
+                                  "Киев, ул. Крещатик, 1',?,?)");
     for (int i = 0; i < size.agents; ++i) {
         bindText(s, 1, QString::fromUtf8(surnames[i % 8]) + QString::number(i));
         sqlite3_bind_double(s, 2, i * 1.5);
@@ -103,7 +109,9 @@ void fill(const QString& folder, const Size& size) {
         sqlite3_reset(s);
     }
     sqlite3_finalize(s);
-    const auto article = [](int i) { return (i % 2 ? QStringLiteral("товар ") : QStringLiteral("Товар ")) + QString::number(i % 500); };
+    const auto article = [](int i) {
+        return (i % 2 ? QStringLiteral("товар ") : QStringLiteral("Товар ")) + QString::number(i % 500);
+    };
     s = prepare(db, "INSERT INTO tovar VALUES(?,?,?,?,?)");
     for (int i = 0; i < size.goodsLines; ++i) {
         sqlite3_bind_int(s, 1, 21 + i % size.agents);
@@ -120,10 +128,12 @@ void fill(const QString& folder, const Size& size) {
     for (int i = 0; i < size.journalRows; ++i) {
         const QString kind = QString::fromUtf8(kinds[i % 5]);
         sqlite3_bind_int(s, 1, 21 + i % size.agents);
-        bindText(s, 2, iso(kFirstDay.addDays((i / size.agents) * kDays / (size.journalRows / size.agents + 1))));
+        bindText(s, 2,
+                 iso(kFirstDay.addDays((i / size.agents) * kDays / (size.journalRows / size.agents + 1))));
         bindText(s, 3, QTime(8, 0).addSecs(i % 36000).toString(QStringLiteral("HH:mm:ss")));
         bindText(s, 4, kind);
-        bindText(s, 5, kind == QStringLiteral("Уход") ? QStringLiteral("Сидоров И.С.") : QStringLiteral("Хозяин"));
+        bindText(s, 5,
+                 kind == QStringLiteral("Уход") ? QStringLiteral("Сидоров И.С.") : QStringLiteral("Хозяин"));
         if (kind == QStringLiteral("Переучет")) {
             for (int c = 6; c <= 9; ++c)
                 sqlite3_bind_null(s, c);
@@ -178,7 +188,9 @@ struct Ledgers {
 
 Ledgers ledgers;
 
-int agentFor(const Size& size, int iteration) { return 21 + (iteration * 37) % size.agents; }
+int agentFor(const Size& size, int iteration) {
+    return 21 + (iteration * 37) % size.agents;
+}
 
 // The layout both sides do: the document laid out on A4 pages.
 int layOut(const ReportHtml& html) {
@@ -194,7 +206,9 @@ AgentDetails rawAgent(int agent) {
     sqlite3_stmt* s = prepare(ledgers.raw, "SELECT * FROM main.realizators WHERE R_id = ?1");
     sqlite3_bind_int(s, 1, agent);
     if (sqlite3_step(s) == SQLITE_ROW) {
-        const auto text = [s](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); };
+        const auto text = [s](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+        };
         details.surname = text(1);
         details.name = text(2);
         details.patronymic = text(3);
@@ -208,7 +222,9 @@ AgentDetails rawAgent(int agent) {
 }
 
 JournalRow rawJournalRow(sqlite3_stmt* s) {
-    const auto text = [s](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); };
+    const auto text = [s](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+    };
     JournalRow row;
     row.date = QDate::fromString(text(1), Qt::ISODate);
     row.time = QTime::fromString(text(2), QStringLiteral("HH:mm:ss"));
@@ -228,8 +244,9 @@ AgentStatement rawStatement(int agent) {
     st.from = kFrom;
     st.to = kTo;
     st.asOf = QDate::currentDate();
-    sqlite3_stmt* s = prepare(ledgers.raw, "SELECT * FROM oper.oper WHERE R_id = ?1 AND O_date BETWEEN ?2 AND ?3 "
-                                           "ORDER BY O_date, O_time, rowid");
+    sqlite3_stmt* s =
+        prepare(ledgers.raw, "SELECT * FROM oper.oper WHERE R_id = ?1 AND O_date BETWEEN ?2 AND ?3 "
+                             "ORDER BY O_date, O_time, rowid");
     sqlite3_bind_int(s, 1, agent);
     bindText(s, 2, iso(kFrom));
     bindText(s, 3, iso(kTo));
@@ -250,25 +267,29 @@ AgentStatement rawStatement(int agent) {
         g.sum += row.sum;
     }
     sqlite3_finalize(s);
-    s = prepare(ledgers.raw, "SELECT * FROM kassa.kassa WHERE K_date BETWEEN ?1 AND ?2 AND R_id = ?3 ORDER BY K_date, rowid");
+    s = prepare(
+        ledgers.raw,
+        "SELECT * FROM kassa.kassa WHERE K_date BETWEEN ?1 AND ?2 AND R_id = ?3 ORDER BY K_date, rowid");
     bindText(s, 1, iso(kFrom));
     bindText(s, 2, iso(kTo));
     sqlite3_bind_int(s, 3, agent);
     while (sqlite3_step(s) == SQLITE_ROW) {
         const AgentStatement::CashEntry entry{
-            QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))), Qt::ISODate),
+            QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
+                              Qt::ISODate),
             sqlite3_column_double(s, 2), sqlite3_column_double(s, 3)};
         st.cash.append(entry);
         st.cashTotal += entry.cash;
         st.salaryTotal += entry.salary;
     }
     sqlite3_finalize(s);
-    s = prepare(ledgers.raw, "SELECT * FROM tovar.tovar WHERE R_id = ?1 ORDER BY T_name COLLATE ZELMAR_ORDER, rowid");
+    s = prepare(ledgers.raw,
+                "SELECT * FROM tovar.tovar WHERE R_id = ?1 ORDER BY T_name COLLATE ZELMAR_ORDER, rowid");
     sqlite3_bind_int(s, 1, agent);
     while (sqlite3_step(s) == SQLITE_ROW) {
-        const AgentStatement::HeldLine line{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
-                                            sqlite3_column_double(s, 2), qint64(sqlite3_column_double(s, 3)),
-                                            sqlite3_column_double(s, 4)};
+        const AgentStatement::HeldLine line{
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
+            sqlite3_column_double(s, 2), qint64(sqlite3_column_double(s, 3)), sqlite3_column_double(s, 4)};
         st.held.append(line);
         st.heldCount += line.count;
         st.heldTotal += line.sum;
@@ -281,7 +302,8 @@ void statementZelmar(benchmark::State& state, Size size) {
     ledgers.use(size);
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(layOut(StatementDocument::layout(AgentStatement::read(agentFor(size, i++), kFrom, kTo, QDate::currentDate()))));
+        benchmark::DoNotOptimize(layOut(StatementDocument::layout(
+            AgentStatement::read(agentFor(size, i++), kFrom, kTo, QDate::currentDate()))));
 }
 
 void statementFloor(benchmark::State& state, Size size) {
@@ -298,10 +320,12 @@ void noteZelmar(benchmark::State& state, Size size) {
     for (auto _ : state) {
         const int agent = agentFor(size, i++);
         Query journal(&Ledger::engine());
-        journal.setSql(QStringLiteral("SELECT * FROM oper WHERE r_id=\"%1\" ORDER BY o_date DESC, o_time DESC").arg(agent));
+        journal.setSql(
+            QStringLiteral("SELECT * FROM oper WHERE r_id=\"%1\" ORDER BY o_date DESC, o_time DESC")
+                .arg(agent));
         journal.open();
-        benchmark::DoNotOptimize(
-            layOut(NoteDocument::layout(JournalShown::of(journal), AgentDetails::read(agent), QDate::currentDate())));
+        benchmark::DoNotOptimize(layOut(NoteDocument::layout(
+            JournalShown::of(journal), AgentDetails::read(agent), QDate::currentDate())));
     }
 }
 
@@ -313,7 +337,8 @@ void noteFloor(benchmark::State& state, Size size) {
         JournalShown shown;
         shown.agentId = agent;
         shown.kind = QStringLiteral("ВСЕ");
-        sqlite3_stmt* s = prepare(ledgers.raw, "SELECT * FROM oper.oper WHERE R_id = ?1 ORDER BY O_date DESC, O_time DESC, rowid");
+        sqlite3_stmt* s = prepare(
+            ledgers.raw, "SELECT * FROM oper.oper WHERE R_id = ?1 ORDER BY O_date DESC, O_time DESC, rowid");
         sqlite3_bind_int(s, 1, agent);
         while (sqlite3_step(s) == SQLITE_ROW) {
             shown.rows.append(rawJournalRow(s));
@@ -346,9 +371,12 @@ void goodsFloor(benchmark::State& state, Size size) {
     for (auto _ : state) {
         QHash<int, int> rank;
         QHash<int, QString> names;
-        sqlite3_stmt* s = prepare(ledgers.raw, "SELECT R_id, R_fam, R_name, R_otch FROM main.realizators ORDER BY R_fam COLLATE ZELMAR_ORDER, rowid");
+        sqlite3_stmt* s = prepare(ledgers.raw, "SELECT R_id, R_fam, R_name, R_otch FROM main.realizators "
+                                               "ORDER BY R_fam COLLATE ZELMAR_ORDER, rowid");
         while (sqlite3_step(s) == SQLITE_ROW) {
-            const auto text = [s](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); };
+            const auto text = [s](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            };
             const int id = sqlite3_column_int(s, 0);
             rank.insert(id, rank.size());
             names.insert(id, text(1) + QLatin1Char(' ') + text(2) + QLatin1Char(' ') + text(3));
@@ -400,12 +428,18 @@ int main(int argc, char** argv) {
     RegionalSettings::set(QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"), QLatin1Char(','));
     for (const Size& size : kSizes) {
         const std::string s = size.name;
-        benchmark::RegisterBenchmark(("Statement_" + s + "/Zelmar").c_str(), statementZelmar, size)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Statement_" + s + "/Floor").c_str(), statementFloor, size)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Note_" + s + "/Zelmar").c_str(), noteZelmar, size)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Note_" + s + "/Floor").c_str(), noteFloor, size)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("GoodsAtAgents_" + s + "/Zelmar").c_str(), goodsZelmar, size)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("GoodsAtAgents_" + s + "/Floor").c_str(), goodsFloor, size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Statement_" + s + "/Zelmar").c_str(), statementZelmar, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Statement_" + s + "/Floor").c_str(), statementFloor, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Note_" + s + "/Zelmar").c_str(), noteZelmar, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Note_" + s + "/Floor").c_str(), noteFloor, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("GoodsAtAgents_" + s + "/Zelmar").c_str(), goodsZelmar, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("GoodsAtAgents_" + s + "/Floor").c_str(), goodsFloor, size)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

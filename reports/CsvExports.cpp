@@ -46,7 +46,9 @@ CsvWriter::Table selected(const QString& statement, const QStringList& fields, c
 
 } // namespace
 
-CsvWriter::Table CsvExports::journal(const Query& shown) { return shown.isOpen() ? shownFields(shown) : CsvWriter::Table(); }
+CsvWriter::Table CsvExports::journal(const Query& shown) {
+    return shown.isOpen() ? shownFields(shown) : CsvWriter::Table();
+}
 
 CsvWriter::Table CsvExports::cash(int agentId) {
     return selected(QStringLiteral("SELECT * FROM kassa WHERE r_id=\"%1\" ORDER BY k_date").arg(agentId),
@@ -55,7 +57,8 @@ CsvWriter::Table CsvExports::cash(int agentId) {
 }
 
 CsvWriter::Table CsvExports::history() {
-    return selected(QStringLiteral("SELECT * FROM info ORDER BY i_date"), {QStringLiteral("i_date"), QStringLiteral("i_summ")},
+    return selected(QStringLiteral("SELECT * FROM info ORDER BY i_date"),
+                    {QStringLiteral("i_date"), QStringLiteral("i_summ")},
                     {QStringLiteral("Дата"), QStringLiteral("Общий товар")});
 }
 

@@ -10,9 +10,13 @@ void GoodsAtAgentsModel::setLines(QVector<GoodsAtAgents::Line> lines) {
     endResetModel();
 }
 
-int GoodsAtAgentsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown.size(); }
+int GoodsAtAgentsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shown.size();
+}
 
-int GoodsAtAgentsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int GoodsAtAgentsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant GoodsAtAgentsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= shown.size() || index.column() >= ColumnCount)
@@ -31,8 +35,8 @@ QVariant GoodsAtAgentsModel::headerData(int section, Qt::Orientation orientation
 }
 
 QStringList GoodsAtAgentsModel::captions() {
-    return {QStringLiteral("Назв. товара"), QStringLiteral("Реализатор"), QStringLiteral("Цена"), QStringLiteral("Кол-во"),
-            QStringLiteral("Сумма")};
+    return {QStringLiteral("Назв. товара"), QStringLiteral("Реализатор"), QStringLiteral("Цена"),
+            QStringLiteral("Кол-во"), QStringLiteral("Сумма")};
 }
 
 QString GoodsAtAgentsModel::cellText(const GoodsAtAgents::Line& line, int column) {

@@ -3,7 +3,9 @@
 #include "platform/engine/Query.h"
 
 JournalRow JournalRow::at(const Query& journal, int row) {
-    const auto field = [&](const char* name) { return journal.fieldAt(row, journal.fieldIndex(QLatin1String(name))); };
+    const auto field = [&](const char* name) {
+        return journal.fieldAt(row, journal.fieldIndex(QLatin1String(name)));
+    };
     JournalRow out;
     out.date = field("o_date").asDate();
     out.time = field("o_time").asTime();

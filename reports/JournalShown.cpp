@@ -8,8 +8,10 @@
 JournalShown JournalShown::of(const Query& journal) {
     JournalShown shown;
     const QString statement = journal.sql();
-    static const QRegularExpression agent(QStringLiteral("r_id=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression kind(QStringLiteral("o_name=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression agent(QStringLiteral("r_id=\"(\\d+)\""),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kind(QStringLiteral("o_name=\"([^\"]*)\""),
+                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression range(QStringLiteral("o_date BETWEEN \"([^\"]*)\" AND \"([^\"]*)\""),
                                           QRegularExpression::CaseInsensitiveOption);
     shown.agentId = agent.match(statement).captured(1).toInt();

@@ -21,7 +21,8 @@ QString noteTitle(const QString& kind) {
 QString period(const JournalShown& journal) {
     if (journal.rows.isEmpty() && journal.wholePeriod)
         return QStringLiteral("за весь период");
-    const QString range = QStringLiteral("с %1 по %2").arg(ReportHtml::date(journal.from), ReportHtml::date(journal.to));
+    const QString range =
+        QStringLiteral("с %1 по %2").arg(ReportHtml::date(journal.from), ReportHtml::date(journal.to));
     return journal.wholePeriod ? QStringLiteral("за весь период (%1)").arg(range) : range;
 }
 
@@ -29,7 +30,8 @@ QString period(const JournalShown& journal) {
 
 ReportHtml NoteDocument::layout(const JournalShown& journal, const AgentDetails& agent, const QDate& today) {
     ReportHtml out;
-    out.title(noteTitle(journal.kind), QStringLiteral("от %1, операции %2").arg(ReportHtml::date(today), period(journal)));
+    out.title(noteTitle(journal.kind),
+              QStringLiteral("от %1, операции %2").arg(ReportHtml::date(today), period(journal)));
     out.line(QStringLiteral("Стороны:"), QStringLiteral("Хозяин и реализатор ") + agent.displayName());
     out.line(QStringLiteral("Паспорт реализатора:"), agent.passport);
     out.line(QStringLiteral("Адрес реализатора:"), agent.address);
@@ -41,8 +43,8 @@ ReportHtml NoteDocument::layout(const JournalShown& journal, const AgentDetails&
     QMap<QString, double> sums;
     int number = 0;
     for (const JournalRow& row : journal.rows) {
-        rows.append({QString::number(++number), ReportHtml::date(row.date), row.kind, row.counterpart, row.article,
-                     row.hasGoods ? ReportHtml::number(row.price) : QString(),
+        rows.append({QString::number(++number), ReportHtml::date(row.date), row.kind, row.counterpart,
+                     row.article, row.hasGoods ? ReportHtml::number(row.price) : QString(),
                      row.hasGoods ? QString::number(row.count) : QString(),
                      row.hasGoods ? ReportHtml::number(row.sum) : QString()});
         if (!row.hasGoods)
@@ -52,13 +54,15 @@ ReportHtml NoteDocument::layout(const JournalShown& journal, const AgentDetails&
         counts[row.kind] += row.count;
         sums[row.kind] += row.sum;
     }
-    out.table({QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("Вид"), QStringLiteral("Кому/От кого"),
-               QStringLiteral("Назв. товара"), QStringLiteral("Цена"), QStringLiteral("Кол-во"), QStringLiteral("Сумма")},
+    out.table({QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("Вид"),
+               QStringLiteral("Кому/От кого"), QStringLiteral("Назв. товара"), QStringLiteral("Цена"),
+               QStringLiteral("Кол-во"), QStringLiteral("Сумма")},
               rows, {true, false, false, false, false, true, true, true});
     // Receipts and returns are never added together: each kind has its own total.
     for (const QString& kind : kinds)
         out.total(QStringLiteral("Итого «%1»: %2 шт. на сумму %3")
                       .arg(kind, QString::number(counts.value(kind)), ReportHtml::money(sums.value(kind))));
-    out.signatures(QStringLiteral("Хозяин"), QStringLiteral("Реализатор"), NameWithInitials(agent.displayName()));
+    out.signatures(QStringLiteral("Хозяин"), QStringLiteral("Реализатор"),
+                   NameWithInitials(agent.displayName()));
     return out;
 }

@@ -37,7 +37,8 @@ bool mayReplace(const QString& path) {
 
 } // namespace
 
-QString ReportFile::proposedName(const QString& who, const QString& what, const QDate& day, const QString& suffix) {
+QString ReportFile::proposedName(const QString& who, const QString& what, const QDate& day,
+                                 const QString& suffix) {
     QString name = (who.isEmpty() ? QString() : who + QLatin1Char('_')) + what + QLatin1Char('_') +
                    RegionalSettings::formatDate(day) + QLatin1Char('.') + suffix;
     for (QChar& c : name) {
@@ -61,8 +62,9 @@ QString ReportFile::choosePath(QWidget* parent, const QString& name, const QStri
         return QString();
     const QString path = dialog.selectedFiles().constFirst();
     if (QFileInfo::exists(path) &&
-        !Messages::ask(QStringLiteral("Зелмар"),
-                       QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QFileInfo(path).fileName())))
+        !Messages::ask(
+            QStringLiteral("Зелмар"),
+            QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QFileInfo(path).fileName())))
         return QString();
     return path;
 }
@@ -95,8 +97,8 @@ bool ReportFile::writePdf(const QString& path, const QTextDocument& document, co
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Зелмар"));
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                      QPageLayout::Millimeter));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
         document.print(&pdf);
     }
     if (!file.commit()) {
@@ -114,7 +116,8 @@ bool ReportFile::saveCsv(QWidget* parent, const QString& name, const QByteArray&
     return true;
 }
 
-bool ReportFile::savePdf(QWidget* parent, const QString& name, const QTextDocument& document, const QString& title) {
+bool ReportFile::savePdf(QWidget* parent, const QString& name, const QTextDocument& document,
+                         const QString& title) {
     const QString path = choosePath(parent, name, QStringLiteral("Файлы PDF (*.pdf)"));
     if (path.isEmpty() || !writePdf(path, document, title))
         return false;

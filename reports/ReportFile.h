@@ -15,7 +15,8 @@ class ReportFile {
 public:
     // "<who>_<what>_<date>.<suffix>", the date in the regional short date pattern, such as
     // Петров_журнал_12.12.2026.csv; blanks and characters a file name cannot hold become "_".
-    static QString proposedName(const QString& who, const QString& what, const QDate& day, const QString& suffix);
+    static QString proposedName(const QString& who, const QString& what, const QDate& day,
+                                const QString& suffix);
 
     // The path the user chose in the save dialog, proposing `name` in the program folder; an
     // existing file is chosen only after Yes to the question. Empty when the user gave up.
@@ -28,7 +29,8 @@ public:
 
     // Choose, write and tell where it went; false when nothing was written.
     static bool saveCsv(QWidget* parent, const QString& name, const QByteArray& bytes);
-    static bool savePdf(QWidget* parent, const QString& name, const QTextDocument& document, const QString& title);
+    static bool savePdf(QWidget* parent, const QString& name, const QTextDocument& document,
+                        const QString& title);
 
     static constexpr const char* kDialogName = "ReportSaveDialog";
 };

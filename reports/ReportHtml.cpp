@@ -28,7 +28,8 @@ ReportHtml& ReportHtml::paragraph(const QString& text) {
     return *this;
 }
 
-ReportHtml& ReportHtml::table(const QStringList& header, const QVector<QStringList>& rows, const QVector<bool>& numeric) {
+ReportHtml& ReportHtml::table(const QStringList& header, const QVector<QStringList>& rows,
+                              const QVector<bool>& numeric) {
     const auto align = [&](int column) {
         return column < numeric.size() && numeric.at(column) ? QStringLiteral(" align=\"right\"") : QString();
     };
@@ -51,7 +52,8 @@ ReportHtml& ReportHtml::total(const QString& text) {
     return *this;
 }
 
-ReportHtml& ReportHtml::signatures(const QString& ownerRole, const QString& agentRole, const QString& agentName) {
+ReportHtml& ReportHtml::signatures(const QString& ownerRole, const QString& agentRole,
+                                   const QString& agentName) {
     body += QStringLiteral("<br><table width=\"100%\" cellpadding=\"6\"><tr>"
                            "<td width=\"40%\" style=\"white-space: nowrap\">%1 _______________</td>"
                            "<td width=\"60%\" style=\"white-space: nowrap\">%2 _______________ (%3)</td>"
@@ -74,10 +76,18 @@ std::unique_ptr<QTextDocument> ReportHtml::document() const {
     return document;
 }
 
-QString ReportHtml::money(double value) { return number(value) + QStringLiteral(" грн."); }
+QString ReportHtml::money(double value) {
+    return number(value) + QStringLiteral(" грн.");
+}
 
-QString ReportHtml::number(double value) { return NumberText::general(value); }
+QString ReportHtml::number(double value) {
+    return NumberText::general(value);
+}
 
-QString ReportHtml::date(const QDate& value) { return RegionalSettings::formatDate(value); }
+QString ReportHtml::date(const QDate& value) {
+    return RegionalSettings::formatDate(value);
+}
 
-QString ReportHtml::escape(const QString& text) { return text.toHtmlEscaped(); }
+QString ReportHtml::escape(const QString& text) {
+    return text.toHtmlEscaped();
+}

@@ -20,7 +20,8 @@ public:
     ReportHtml& line(const QString& label, const QString& value);
     ReportHtml& paragraph(const QString& text);
     // `numeric` marks the columns whose cells are right-aligned.
-    ReportHtml& table(const QStringList& header, const QVector<QStringList>& rows, const QVector<bool>& numeric);
+    ReportHtml& table(const QStringList& header, const QVector<QStringList>& rows,
+                      const QVector<bool>& numeric);
     ReportHtml& total(const QString& text);
     // "Хозяин ________" and "<role> ________ (<name>)".
     ReportHtml& signatures(const QString& ownerRole, const QString& agentRole, const QString& agentName);

@@ -10,8 +10,8 @@
 #include <QTextDocument>
 #include <QToolBar>
 
-ReportPreview::ReportPreview(std::unique_ptr<QTextDocument> document, const QString& title, const QString& fileName,
-                             int helpContext, QWidget* parent)
+ReportPreview::ReportPreview(std::unique_ptr<QTextDocument> document, const QString& title,
+                             const QString& fileName, int helpContext, QWidget* parent)
     : QPrintPreviewDialog(parent), report(std::move(document)), title(title), fileName(fileName) {
     setObjectName(QLatin1String(kObjectName));
     setWindowTitle(QStringLiteral("Просмотр: ") + title);
@@ -35,9 +35,13 @@ ReportPreview::ReportPreview(std::unique_ptr<QTextDocument> document, const QStr
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::paint(QPrinter* target) { report->print(target); }
+void ReportPreview::paint(QPrinter* target) {
+    report->print(target);
+}
 
-void ReportPreview::SavePdfClick() { ReportFile::savePdf(this, fileName, *report, title); }
+void ReportPreview::SavePdfClick() {
+    ReportFile::savePdf(this, fileName, *report, title);
+}
 
 void ReportPreview::showEvent(QShowEvent* e) {
     QPrintPreviewDialog::showEvent(e);

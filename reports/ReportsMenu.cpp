@@ -32,7 +32,8 @@ ReportsMenu::ReportsMenu(QMenuBar* bar, QComboBox* agentList, const Query* journ
     setObjectName(QStringLiteral("ReportsMenu"));
     menu = bar->addMenu(QStringLiteral("Отчеты"));
     menu->setObjectName(QStringLiteral("NReports"));
-    const auto item = [this](QAction** action, const char* name, const char* caption, void (ReportsMenu::*handler)()) {
+    const auto item = [this](QAction** action, const char* name, const char* caption,
+                             void (ReportsMenu::*handler)()) {
         *action = menu->addAction(QString::fromUtf8(caption));
         (*action)->setObjectName(QLatin1String(name));
         connect(*action, &QAction::triggered, this, handler);
@@ -57,7 +58,9 @@ void ReportsMenu::enableItems() {
     NNakladnaya->setEnabled(agent);
 }
 
-void ReportsMenu::NAktSverkiClick() { showWindow(statementWindow.get()); }
+void ReportsMenu::NAktSverkiClick() {
+    showWindow(statementWindow.get());
+}
 
 void ReportsMenu::NNakladnayaClick() {
     const int agent = CurrentAgentId();
@@ -67,21 +70,26 @@ void ReportsMenu::NNakladnayaClick() {
     }
     const JournalShown shown = JournalShown::of(*journal);
     if (shown.rows.isEmpty()) {
-        Messages::show(QStringLiteral("В журнале операций нет ни одной строки: накладную составить не из чего."));
+        Messages::show(
+            QStringLiteral("В журнале операций нет ни одной строки: накладную составить не из чего."));
         return;
     }
     const AgentDetails details = AgentDetails::read(agent);
     const QString title = QStringLiteral("Накладная");
-    const QString fileName = ReportFile::proposedName(details.surname, QStringLiteral("накладная"), QDate::currentDate(),
-                                                      QStringLiteral("pdf"));
-    auto* preview = new ReportPreview(NoteDocument::layout(shown, details, QDate::currentDate()).document(), title,
-                                      fileName, kNoteHelpContext, mainWindow);
+    const QString fileName = ReportFile::proposedName(details.surname, QStringLiteral("накладная"),
+                                                      QDate::currentDate(), QStringLiteral("pdf"));
+    auto* preview = new ReportPreview(NoteDocument::layout(shown, details, QDate::currentDate()).document(),
+                                      title, fileName, kNoteHelpContext, mainWindow);
     showWindow(preview);
 }
 
-void ReportsMenu::NTovarRealClick() { showWindow(goodsWindow.get()); }
+void ReportsMenu::NTovarRealClick() {
+    showWindow(goodsWindow.get());
+}
 
-void ReportsMenu::NExportCsvClick() { showWindow(exportWindow.get()); }
+void ReportsMenu::NExportCsvClick() {
+    showWindow(exportWindow.get());
+}
 
 void ReportsMenu::selectAgent(int agentId) {
     const int position = State().agentIds.indexOf(agentId);

@@ -8,7 +8,10 @@ namespace {
 const QVector<bool> kJournalNumeric{false, false, false, false, true, true, true};
 
 QStringList journalCells(const JournalRow& row) {
-    return {ReportHtml::date(row.date), row.kind, row.counterpart, row.article,
+    return {ReportHtml::date(row.date),
+            row.kind,
+            row.counterpart,
+            row.article,
             row.hasGoods ? ReportHtml::number(row.price) : QString(),
             row.hasGoods ? QString::number(row.count) : QString(),
             row.hasGoods ? ReportHtml::number(row.sum) : QString()};
@@ -20,8 +23,9 @@ void journal(ReportHtml& out, const AgentStatement& s) {
         out.paragraph(QStringLiteral("Операций с товаром за период не было."));
         return;
     }
-    const QStringList header{QStringLiteral("Дата"),         QStringLiteral("Вид"),  QStringLiteral("Кому/От кого"),
-                             QStringLiteral("Назв. товара"), QStringLiteral("Цена"), QStringLiteral("Кол-во"),
+    const QStringList header{QStringLiteral("Дата"),         QStringLiteral("Вид"),
+                             QStringLiteral("Кому/От кого"), QStringLiteral("Назв. товара"),
+                             QStringLiteral("Цена"),         QStringLiteral("Кол-во"),
                              QStringLiteral("Сумма")};
     for (const AgentStatement::KindGroup& group : s.kinds) {
         QVector<QStringList> rows;
@@ -41,9 +45,12 @@ void recounts(ReportHtml& out, const AgentStatement& s) {
     }
     QVector<QStringList> rows;
     for (const JournalRow& row : s.recounts)
-        rows.append({ReportHtml::date(row.date), row.time.toString(QStringLiteral("HH:mm:ss")), row.counterpart});
-    out.table({QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Кто")}, rows, {false, false, false});
-    out.paragraph(QStringLiteral("Пересчитанный товар в журнал не записывается: он вошел в товар у реализатора и в долг."));
+        rows.append(
+            {ReportHtml::date(row.date), row.time.toString(QStringLiteral("HH:mm:ss")), row.counterpart});
+    out.table({QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Кто")}, rows,
+              {false, false, false});
+    out.paragraph(QStringLiteral(
+        "Пересчитанный товар в журнал не записывается: он вошел в товар у реализатора и в долг."));
 }
 
 void cash(ReportHtml& out, const AgentStatement& s) {
@@ -54,8 +61,10 @@ void cash(ReportHtml& out, const AgentStatement& s) {
     }
     QVector<QStringList> rows;
     for (const AgentStatement::CashEntry& entry : s.cash)
-        rows.append({ReportHtml::date(entry.date), ReportHtml::number(entry.cash), ReportHtml::number(entry.salary)});
-    out.table({QStringLiteral("Дата"), QStringLiteral("Касса"), QStringLiteral("Зарплата")}, rows, {false, true, true});
+        rows.append(
+            {ReportHtml::date(entry.date), ReportHtml::number(entry.cash), ReportHtml::number(entry.salary)});
+    out.table({QStringLiteral("Дата"), QStringLiteral("Касса"), QStringLiteral("Зарплата")}, rows,
+              {false, true, true});
     out.total(QStringLiteral("Итого касса: %1, зарплата: %2")
                   .arg(ReportHtml::money(s.cashTotal), ReportHtml::money(s.salaryTotal)));
 }
@@ -68,10 +77,13 @@ void heldGoods(ReportHtml& out, const AgentStatement& s) {
     } else {
         QVector<QStringList> rows;
         for (const AgentStatement::HeldLine& line : s.held)
-            rows.append({line.article, ReportHtml::number(line.price), QString::number(line.count), ReportHtml::number(line.sum)});
-        out.table({QStringLiteral("Назв. товара"), QStringLiteral("Цена"), QStringLiteral("Кол-во"), QStringLiteral("Сумма")},
+            rows.append({line.article, ReportHtml::number(line.price), QString::number(line.count),
+                         ReportHtml::number(line.sum)});
+        out.table({QStringLiteral("Назв. товара"), QStringLiteral("Цена"), QStringLiteral("Кол-во"),
+                   QStringLiteral("Сумма")},
                   rows, {false, true, true, true});
-        out.total(QStringLiteral("Итого: %1 шт. на сумму %2").arg(QString::number(s.heldCount), ReportHtml::money(s.heldTotal)));
+        out.total(QStringLiteral("Итого: %1 шт. на сумму %2")
+                      .arg(QString::number(s.heldCount), ReportHtml::money(s.heldTotal)));
     }
     out.line(QStringLiteral("Остаток на %1:").arg(asOf), ReportHtml::money(s.agent.remainder));
     // A negative debt is money the owner owes the agent, shown as a positive figure.
@@ -94,6 +106,7 @@ ReportHtml StatementDocument::layout(const AgentStatement& s) {
     recounts(out, s);
     cash(out, s);
     heldGoods(out, s);
-    out.signatures(QStringLiteral("Хозяин"), QStringLiteral("Реализатор"), NameWithInitials(s.agent.displayName()));
+    out.signatures(QStringLiteral("Хозяин"), QStringLiteral("Реализатор"),
+                   NameWithInitials(s.agent.displayName()));
     return out;
 }

@@ -109,8 +109,9 @@ std::unique_ptr<QTextDocument> TForm16::statement() {
 }
 
 QString TForm16::fileName() const {
-    return ReportFile::proposedName(CurrentAgentName().section(QLatin1Char(' '), 0, 0), QStringLiteral("акт_сверки"),
-                                    QDate::currentDate(), QStringLiteral("pdf"));
+    return ReportFile::proposedName(CurrentAgentName().section(QLatin1Char(' '), 0, 0),
+                                    QStringLiteral("акт_сверки"), QDate::currentDate(),
+                                    QStringLiteral("pdf"));
 }
 
 void TForm16::BitBtn1Click() {
@@ -132,7 +133,9 @@ void TForm16::Button1Click() {
     ReportFile::savePdf(this, fileName(), *document, kTitle);
 }
 
-void TForm16::BitBtn2Click() { close(); }
+void TForm16::BitBtn2Click() {
+    close();
+}
 
 void TForm16::hideEvent(QHideEvent* e) {
     keepPeriod = false;

@@ -20,12 +20,12 @@ public:
     explicit TForm16(QWidget* parent = nullptr);
     ~TForm16() override;
 
-    QLabel* Label1; // the agent
+    QLabel* Label1;             // the agent
     QDateEdit* DateTimePicker1; // "C"
     QDateEdit* DateTimePicker2; // "ПО"
-    QPushButton* BitBtn1; // "Просмотр"
-    QPushButton* Button1; // "Сохранить в PDF…"
-    QPushButton* BitBtn2; // "Выход"
+    QPushButton* BitBtn1;       // "Просмотр"
+    QPushButton* Button1;       // "Сохранить в PDF…"
+    QPushButton* BitBtn2;       // "Выход"
 
     void FormActivate() override;
     void BitBtn1Click();

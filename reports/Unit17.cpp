@@ -94,7 +94,9 @@ void TForm17::FormActivate() {
     Edit1->setFocus();
 }
 
-void TForm17::Edit1Change() { showMatching(); }
+void TForm17::Edit1Change() {
+    showMatching();
+}
 
 void TForm17::showMatching() {
     model->setLines(goods.matching(Edit1->text()));
@@ -106,7 +108,9 @@ void TForm17::showMatching() {
         DBGrid1->setCurrentIndex(model->index(0, 0));
 }
 
-const QVector<GoodsAtAgents::Line>& TForm17::shownLines() const { return model->lines(); }
+const QVector<GoodsAtAgents::Line>& TForm17::shownLines() const {
+    return model->lines();
+}
 
 void TForm17::BitBtn1Click() {
     const int row = DBGrid1->currentIndex().row();
@@ -120,9 +124,12 @@ void TForm17::BitBtn1Click() {
 }
 
 void TForm17::Button1Click() {
-    ReportFile::saveCsv(this, ReportFile::proposedName(QString(), QStringLiteral("товар_у_реализаторов"), QDate::currentDate(),
-                                                      QStringLiteral("csv")),
+    ReportFile::saveCsv(this,
+                        ReportFile::proposedName(QString(), QStringLiteral("товар_у_реализаторов"),
+                                                 QDate::currentDate(), QStringLiteral("csv")),
                         CsvWriter::bytes(CsvExports::goods(model->lines())));
 }
 
-void TForm17::BitBtn2Click() { close(); }
+void TForm17::BitBtn2Click() {
+    close();
+}

@@ -25,7 +25,7 @@ public:
 
     FilteredLineEdit* Edit1; // search
     QTableView* DBGrid1;
-    QLabel* Label1; // totals
+    QLabel* Label1;       // totals
     QPushButton* BitBtn1; // "Перейти"
     QPushButton* Button1; // "Экспорт в CSV…"
     QPushButton* BitBtn2; // "Выход"

@@ -27,7 +27,9 @@ QRadioButton* choice(QWidget* parent, const char* name, const QString& caption) 
     return radio;
 }
 
-QString surname() { return CurrentAgentName().section(QLatin1Char(' '), 0, 0); }
+QString surname() {
+    return CurrentAgentName().section(QLatin1Char(' '), 0, 0);
+}
 
 } // namespace
 
@@ -99,17 +101,20 @@ void TForm18::BitBtn1Click() {
         ReportFile::saveCsv(this, ReportFile::proposedName(surname(), QStringLiteral("касса"), today, csv),
                             CsvWriter::bytes(CsvExports::cash(CurrentAgentId())));
     } else if (RadioButton3->isChecked()) {
-        ReportFile::saveCsv(this, ReportFile::proposedName(QString(), QStringLiteral("общий_товар"), today, csv),
+        ReportFile::saveCsv(this,
+                            ReportFile::proposedName(QString(), QStringLiteral("общий_товар"), today, csv),
                             CsvWriter::bytes(CsvExports::history()));
     } else {
         // The search of the window "Товар у реализаторов" where it is open, else every line.
         GoodsAtAgents goods;
         goods.load();
         const QString search = Form17 && Form17->isVisible() ? Form17->Edit1->text() : QString();
-        ReportFile::saveCsv(this,
-                            ReportFile::proposedName(QString(), QStringLiteral("товар_у_реализаторов"), today, csv),
-                            CsvWriter::bytes(CsvExports::goods(goods.matching(search))));
+        ReportFile::saveCsv(
+            this, ReportFile::proposedName(QString(), QStringLiteral("товар_у_реализаторов"), today, csv),
+            CsvWriter::bytes(CsvExports::goods(goods.matching(search))));
     }
 }
 
-void TForm18::BitBtn2Click() { close(); }
+void TForm18::BitBtn2Click() {
+    close();
+}

@@ -19,13 +19,13 @@ public:
     explicit TForm18(const Query* journal, QWidget* parent = nullptr);
     ~TForm18() override;
 
-    QLabel* Label1; // the agent
+    QLabel* Label1;             // the agent
     QRadioButton* RadioButton1; // journal shown
     QRadioButton* RadioButton2; // cash entries
     QRadioButton* RadioButton3; // total-goods history
     QRadioButton* RadioButton4; // goods at the agents
-    QPushButton* BitBtn1; // "Сохранить…"
-    QPushButton* BitBtn2; // "Отмена"
+    QPushButton* BitBtn1;       // "Сохранить…"
+    QPushButton* BitBtn2;       // "Отмена"
 
     void FormActivate() override;
     void BitBtn1Click();

@@ -35,12 +35,15 @@ TEST_F(ReportsDesktop, StatementPreviewSearchGoToAndExportWithTheKeyboard) {
     layDownProgramFolder();
     seedTwoAgents();
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    writeTable(QStringLiteral("tovar"), QStringLiteral("INSERT INTO tovar VALUES(22,'Bread rolls',2,10,20);"));
-    writeTable(QStringLiteral("oper"),
-               QStringLiteral("INSERT INTO oper VALUES(21,'%1','09:00:00','Приход','Хозяин','Bread',4,20,80);"
-                              "INSERT INTO oper VALUES(22,'%1','10:00:00','Приход','Хозяин','Bread rolls',2,10,20);")
-                   .arg(today));
-    writeTable(QStringLiteral("kassa"), QStringLiteral("INSERT INTO kassa VALUES(21,'%1',30,51.5);").arg(today));
+    writeTable(QStringLiteral("tovar"),
+               QStringLiteral("INSERT INTO tovar VALUES(22,'Bread rolls',2,10,20);"));
+    writeTable(
+        QStringLiteral("oper"),
+        QStringLiteral("INSERT INTO oper VALUES(21,'%1','09:00:00','Приход','Хозяин','Bread',4,20,80);"
+                       "INSERT INTO oper VALUES(22,'%1','10:00:00','Приход','Хозяин','Bread rolls',2,10,20);")
+            .arg(today));
+    writeTable(QStringLiteral("kassa"),
+               QStringLiteral("INSERT INTO kassa VALUES(21,'%1',30,51.5);").arg(today));
     const QByteArray before = tablesDigest();
     startZelmar();
     const QString main = waitForMainWindow();

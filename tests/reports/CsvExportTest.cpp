@@ -12,11 +12,11 @@
 #include "tests/reports/ReportsFixture.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QDir>
-#include <QFileInfo>
 #include <QVariant>
 
 namespace {
@@ -81,10 +81,14 @@ TEST_F(CsvExportTest, EveryTableReadsBackToTheSameValuesInCommaAndPointLocales) 
 
     // What the comma locale wrote, spot by spot.
     ASSERT_EQ(underComma[0].size(), 9); // header and the eight rows of Петров's journal, newest first
-    EXPECT_EQ(underComma[0][0], (QVariantList{"Дата", "Вид", "Кому/От кого", "Назв. товара", "Цена", "Кол-во", "Сумма"}));
-    EXPECT_EQ(underComma[0][1], (QVariantList{QDate(2026, 12, 1), "Приход", "Хозяин", "Сыр", 80.0, 1.0, 80.0}));
-    EXPECT_EQ(underComma[0][3], (QVariantList{QDate(2026, 11, 20), "Переучет", "Петров И.С.", "", "", "", ""}));
-    EXPECT_EQ(underComma[0][4], (QVariantList{QDate(2026, 11, 15), "Возврат", "Хозяин", "Молоко", 12.5, 1.0, 12.5}));
+    EXPECT_EQ(underComma[0][0],
+              (QVariantList{"Дата", "Вид", "Кому/От кого", "Назв. товара", "Цена", "Кол-во", "Сумма"}));
+    EXPECT_EQ(underComma[0][1],
+              (QVariantList{QDate(2026, 12, 1), "Приход", "Хозяин", "Сыр", 80.0, 1.0, 80.0}));
+    EXPECT_EQ(underComma[0][3],
+              (QVariantList{QDate(2026, 11, 20), "Переучет", "Петров И.С.", "", "", "", ""}));
+    EXPECT_EQ(underComma[0][4],
+              (QVariantList{QDate(2026, 11, 15), "Возврат", "Хозяин", "Молоко", 12.5, 1.0, 12.5}));
     ASSERT_EQ(underComma[1].size(), 5);
     EXPECT_EQ(underComma[1][0], (QVariantList{"Дата", "Касса", "Зарплата"}));
     EXPECT_EQ(underComma[1][3], (QVariantList{QDate(2026, 11, 30), 50.5, 55.05}));
@@ -142,7 +146,8 @@ TEST_F(CsvExportTest, ExistingFileIsReplacedOnlyAfterYesAndAnUnwritableOneIsTold
     answerSaveDialog(missing);
     QTest::mouseClick(Form18->BitBtn1, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(missing))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Не удалось записать файл «%1»: ").arg(missing)))
+        << boxes[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
@@ -150,8 +155,8 @@ TEST_F(CsvExportTest, NameOfAFolderIsRefusedAndTheFolderStays) {
     QDir().mkpath(path(QStringLiteral("папка.csv")));
     EXPECT_FALSE(ReportFile::writeBytes(path(QStringLiteral("папка.csv")), "x"));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              QStringLiteral("Не удалось записать файл «%1»: это папка. Ничего не сохранено.").arg(path(QStringLiteral("папка.csv"))));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Не удалось записать файл «%1»: это папка. Ничего не сохранено.")
+                                 .arg(path(QStringLiteral("папка.csv"))));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("папка.csv"))).isDir());
 }
 

@@ -20,7 +20,8 @@ class GoodsAtAgentsTest : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        addGoods(sidorov, QStringLiteral("Milk"), QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("7"));
+        addGoods(sidorov, QStringLiteral("Milk"), QStringLiteral("7"), QStringLiteral("1"),
+                 QStringLiteral("7"));
         startProgram();
         menu()->NTovarReal->trigger();
         Form17->FormActivate();
@@ -39,9 +40,10 @@ const QString kPetrov = QStringLiteral("Петров Иван Сергеевич
 const QString kSidorov = QStringLiteral("Сидоров Семен Петрович");
 
 TEST_F(GoodsAtAgentsTest, EmptySearchShowsEveryLineByArticleThenAgent) {
-    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Milk|") + kSidorov, QStringLiteral("Молоко|") + kPetrov,
-                                    QStringLiteral("Сыр|") + kPetrov, QStringLiteral("Хлеб|") + kPetrov,
-                                    QStringLiteral("Хлеб|") + kSidorov, QStringLiteral("хлеб белый|") + kSidorov}));
+    EXPECT_EQ(shown(),
+              (QStringList{QStringLiteral("Milk|") + kSidorov, QStringLiteral("Молоко|") + kPetrov,
+                           QStringLiteral("Сыр|") + kPetrov, QStringLiteral("Хлеб|") + kPetrov,
+                           QStringLiteral("Хлеб|") + kSidorov, QStringLiteral("хлеб белый|") + kSidorov}));
     EXPECT_EQ(Form17->Label1->text(), QStringLiteral("Показано строк: 6. Всего: 11 шт. на сумму 291,5 грн."));
     EXPECT_EQ(column(Form17->DBGrid1, 2), (QStringList{"7", "12,5", "80", "5", "5", "6"}));
 }
@@ -52,9 +54,13 @@ TEST_F(GoodsAtAgentsTest, SearchIgnoresLetterCaseOfCyrillicAndLatin) {
         QStringList lines;
         const char* totals;
     } cases[] = {
-        {"ХЛЕБ", {QStringLiteral("Хлеб|") + kPetrov, QStringLiteral("Хлеб|") + kSidorov, QStringLiteral("хлеб белый|") + kSidorov},
+        {"ХЛЕБ",
+         {QStringLiteral("Хлеб|") + kPetrov, QStringLiteral("Хлеб|") + kSidorov,
+          QStringLiteral("хлеб белый|") + kSidorov},
          "Показано строк: 3. Всего: 6 шт. на сумму 32 грн."},
-        {"еЛ", {QStringLiteral("хлеб белый|") + kSidorov}, "Показано строк: 1. Всего: 2 шт. на сумму 12 грн."},
+        {"еЛ",
+         {QStringLiteral("хлеб белый|") + kSidorov},
+         "Показано строк: 1. Всего: 2 шт. на сумму 12 грн."},
         {"mIL", {QStringLiteral("Milk|") + kSidorov}, "Показано строк: 1. Всего: 1 шт. на сумму 7 грн."},
         {"чай", {}, "Показано строк: 0. Всего: 0 шт. на сумму 0 грн."},
     };

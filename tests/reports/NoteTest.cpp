@@ -32,9 +32,10 @@ TEST_F(NoteTest, FilteredJournalIsPrintedWithItsKindPeriodPartiesAndTotals) {
     EXPECT_TRUE(boxes.empty());
     const QString text = preview->document().toPlainText();
     for (const QString& line :
-         {QStringLiteral("Накладная на выдачу товара реализатору"), QStringLiteral("операции с 01.11.2026 по 30.11.2026"),
-          QStringLiteral("Петров Иван Сергеевич"), QStringLiteral("МК765432"), QStringLiteral("Хозяин"),
-          QStringLiteral("Молоко"), QStringLiteral("Сыр"), QStringLiteral("Итого «Приход»: 9 шт. на сумму 285 грн.")})
+         {QStringLiteral("Накладная на выдачу товара реализатору"),
+          QStringLiteral("операции с 01.11.2026 по 30.11.2026"), QStringLiteral("Петров Иван Сергеевич"),
+          QStringLiteral("МК765432"), QStringLiteral("Хозяин"), QStringLiteral("Молоко"),
+          QStringLiteral("Сыр"), QStringLiteral("Итого «Приход»: 9 шт. на сумму 285 грн.")})
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
     for (const char* other : {"Уход", "Возврат", "Переучет", "31.10.2026", "01.12.2026"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
@@ -48,7 +49,8 @@ TEST_F(NoteTest, WholeJournalShowsEveryRowWithATotalForEachKind) {
     ReportPreview* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     const QString text = preview->document().toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("за весь период (с 31.10.2026 по 01.12.2026)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("за весь период (с 31.10.2026 по 01.12.2026)")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Итого «Приход»: 15 шт. на сумму 390 грн.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Итого «Уход»: 1 шт. на сумму 5 грн.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Итого «Возврат»: 1 шт. на сумму 12,5 грн.")));
@@ -62,7 +64,8 @@ TEST_F(NoteTest, EmptyJournalIsToldAndNoNoteOpens) {
     QTest::mouseClick(Form1->Button9, Qt::LeftButton);
     menu()->NNakladnaya->trigger();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("В журнале операций нет ни одной строки: накладную составить не из чего."));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("В журнале операций нет ни одной строки: накладную составить не из чего."));
     EXPECT_EQ(openPreview(), nullptr);
 }
 

@@ -25,8 +25,8 @@ protected:
     // Writes the ledger of two agents; `petrov` and `sidorov` hold their ids.
     void writeLedger();
     void journal(int agent, const QDate& date, const QString& time, const QString& kind, const QString& who,
-                 const QString& article = QString(), const QString& price = QString(), const QString& count = QString(),
-                 const QString& sum = QString());
+                 const QString& article = QString(), const QString& price = QString(),
+                 const QString& count = QString(), const QString& sum = QString());
     void cash(int agent, const QDate& date, const QString& amount, const QString& salary);
     static QString date(const QDate& day);
 

@@ -1,9 +1,9 @@
 // The menu "Отчеты" after "Настройка", its items, the report windows' frame, default and cancel
 // buttons and help topics (F1), and the promise of every report: it reads the ledger and changes
 // nothing — no table file, no undo snapshot, no undo menu item.
+#include "reports/ReportsMenu.h"
 #include "app/Unit1.h"
 #include "reports/ReportPreview.h"
-#include "reports/ReportsMenu.h"
 #include "reports/Unit16.h"
 #include "reports/Unit17.h"
 #include "reports/Unit18.h"
@@ -128,7 +128,8 @@ TEST_F(ReportsMenuTest, NoReportChangesATableTakesAnUndoSnapshotOrTouchesTheUndo
     QTest::mouseClick(Form17->BitBtn1, Qt::LeftButton); // "Перейти" to the first line's agent
     answerSaveDialog(QStringLiteral("товар.csv"));
     QTest::mouseClick(Form17->Button1, Qt::LeftButton);
-    for (QRadioButton* choice : {Form18->RadioButton1, Form18->RadioButton2, Form18->RadioButton3, Form18->RadioButton4}) {
+    for (QRadioButton* choice :
+         {Form18->RadioButton1, Form18->RadioButton2, Form18->RadioButton3, Form18->RadioButton4}) {
         menu()->NExportCsv->trigger();
         choice->setChecked(true);
         answerSaveDialog(choice->objectName() + QStringLiteral(".csv"));

@@ -68,13 +68,15 @@ TEST_F(StatementTest, FiguresOfThePeriodComeFromTheTablesAndBalancesStandAtToday
     const QString day = date(today);
     for (const QString& line :
          {QStringLiteral("Акт сверки"), QStringLiteral("за период с 01.11.2026 по 30.11.2026"),
-          QStringLiteral("Петров Иван Сергеевич"), QStringLiteral("МК765432"), QStringLiteral("Киев, Крещатик 1"),
-          QStringLiteral("Итого «Приход»: 9 шт. на сумму 285 грн."), QStringLiteral("Итого «Уход»: 1 шт. на сумму 5 грн."),
+          QStringLiteral("Петров Иван Сергеевич"), QStringLiteral("МК765432"),
+          QStringLiteral("Киев, Крещатик 1"), QStringLiteral("Итого «Приход»: 9 шт. на сумму 285 грн."),
+          QStringLiteral("Итого «Уход»: 1 шт. на сумму 5 грн."),
           QStringLiteral("Итого «Возврат»: 1 шт. на сумму 12,5 грн."), QStringLiteral("Сидоров С.П."),
           QStringLiteral("Петров И.С."), QStringLiteral("Итого касса: 150,5 грн., зарплата: 115,05 грн."),
           QStringLiteral("Товар у реализатора на ") + day, QStringLiteral("Итого: 7 шт. на сумму 267,5 грн."),
-          QStringLiteral("Остаток на %1: 1234,5 грн.").arg(day), QStringLiteral("Долг хозяина на %1: 20 грн.").arg(day),
-          QStringLiteral("Хозяин ____"), QStringLiteral("Реализатор ____")})
+          QStringLiteral("Остаток на %1: 1234,5 грн.").arg(day),
+          QStringLiteral("Долг хозяина на %1: 20 грн.").arg(day), QStringLiteral("Хозяин ____"),
+          QStringLiteral("Реализатор ____")})
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
     for (const char* outside : {"999", "888", "777", "31.10.2026", "01.12.2026"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(outside))) << outside;
@@ -98,7 +100,8 @@ TEST_F(StatementTest, WindowProposesTheCurrentMonthAndPreviewsThePeriodChosen) {
     ReportPreview* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(preview->document().toPlainText().contains(QStringLiteral("за период с 01.11.2026 по 30.11.2026")));
+    EXPECT_TRUE(
+        preview->document().toPlainText().contains(QStringLiteral("за период с 01.11.2026 по 30.11.2026")));
     EXPECT_TRUE(preview->windowFlags() & Qt::WindowStaysOnTopHint);
     // Coming back from the preview keeps the period chosen.
     Form16->FormActivate();
@@ -109,7 +112,8 @@ TEST_F(StatementTest, ReversedPeriodIsToldAndNothingIsShownOrWritten) {
     openWindow(to, from);
     QTest::mouseClick(Form16->BitBtn1, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Дата «C» (30.11.2026) позже даты «ПО» (01.11.2026). Выберите период заново."));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Дата «C» (30.11.2026) позже даты «ПО» (01.11.2026). Выберите период заново."));
     EXPECT_EQ(openPreview(), nullptr);
 
     boxes.clear();
@@ -153,7 +157,8 @@ TEST_F(StatementTest, PdfThatCannotBeWrittenIsToldAndAnExistingFileStays) {
     answerSaveDialog(folder + QStringLiteral("нет такой папки/акт.pdf"));
     QTest::mouseClick(Form16->Button1, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Не удалось записать файл «%1нет такой папки/акт.pdf»").arg(folder)))
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        QStringLiteral("Не удалось записать файл «%1нет такой папки/акт.pdf»").arg(folder)))
         << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("Ничего не сохранено.")));
 
