@@ -33,13 +33,14 @@ QString Startup::programFolderOfExecutable() {
 }
 
 bool Startup::run(const QString& programFolder) {
+    // Named first: every box is captioned with the program's name, the first one too.
+    QCoreApplication::setApplicationName(QStringLiteral("Зелмар"));
     if (!missingTable().isEmpty()) {
         Messages::show(QStringLiteral("База данный повреждена. Переустановите программу!!!"));
         return false;
     }
     State() = ProgramState();
     State().programFolder = programFolder;
-    QCoreApplication::setApplicationName(QStringLiteral("Зелмар"));
     Ledger::open(QDir::currentPath());
     try {
         Forms::create();

@@ -7,7 +7,6 @@
 #include "operations/Unit6.h"
 #include "platform/Application.h"
 #include "platform/DisplayMode.h"
-#include "store/LedgerDialog.h"
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -22,6 +21,7 @@
 #include "settings/Unit9.h"
 #include "store/BatchFile.h"
 #include "store/ColourScheme.h"
+#include "store/LedgerDialog.h"
 #include "store/MainWindowLink.h"
 #include "store/PaintedComboBox.h"
 #include "store/RowColourDelegate.h"
@@ -322,7 +322,8 @@ void TForm1::RefreshMainWindow() {
     double total = 0;
     Query& work = OpenWorkQuery(QStringLiteral("SELECT * FROM tovar"));
     for (work.first(); !work.eof(); work.next())
-        total += double(work.fieldByName(QStringLiteral("t_col")).asInteger()) * work.fieldByName(QStringLiteral("t_price")).asFloat();
+        total = MoneySum(total, MoneyTimes(work.fieldByName(QStringLiteral("t_price")).asFloat(),
+                                           work.fieldByName(QStringLiteral("t_col")).asInteger()));
     work.close();
     Label4->setText(QStringLiteral("Общий товар: ") + NumberText::general(total) + QStringLiteral(" грн."));
 

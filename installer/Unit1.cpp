@@ -112,6 +112,10 @@ TForm1::~TForm1() {
         Form1 = nullptr;
 }
 
+QString TForm1::applicationTitle() {
+    return QStringLiteral("Установка \"Зелмар\"");
+}
+
 QString TForm1::defaultFolder() {
     return QDir::homePath() + QStringLiteral("/Zelmar");
 }

@@ -22,6 +22,10 @@ public:
     explicit TForm1(const Payload& payload, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The installer's title: its name on the task bar and the caption of its information boxes.
+    // Window captions are each window's own and carry nothing of it.
+    static QString applicationTitle();
+
     // The folder offered at start and after a cancelled choice.
     static QString defaultFolder();
     // The installation folder for a folder the user chose: always its subfolder Zelmar.

@@ -9,7 +9,9 @@
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка \"Зелмар\""));
+    // The title goes in as the application's name: a display name would be appended by Qt to every
+    // window caption ("… — Установка "Зелмар"").
+    QCoreApplication::setApplicationName(TForm1::applicationTitle());
     // Qt's own buttons and dialogs speak Russian.
     QTranslator qtRussian;
     if (qtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),

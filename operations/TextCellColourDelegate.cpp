@@ -3,9 +3,15 @@
 #include "store/ColourScheme.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTableView>
 
-TextCellColourDelegate::TextCellColourDelegate(QAbstractItemView* v) : QStyledItemDelegate(v), view(v) {}
+TextCellColourDelegate::TextCellColourDelegate(QAbstractItemView* v) : QStyledItemDelegate(v), view(v) {
+    // The title row keeps the system's look: Qt would set the titles in bold whenever a row is current.
+    if (auto* table = qobject_cast<QTableView*>(v))
+        table->horizontalHeader()->setHighlightSections(false);
+}
 
 void TextCellColourDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {

@@ -162,7 +162,12 @@ void TForm2::Timer1Timer() {
     BitBtn1->setEnabled(complete);
 }
 
+// Enter can come before the next tick has disabled the button: the press counts only for a card the
+// tick accepts, so a short box never reaches a statement nor replaces the snapshot.
 void TForm2::BitBtn1Click() {
+    Timer1Timer();
+    if (!BitBtn1->isEnabled())
+        return;
     const QString fam = Edit1->text();
     const QString name = Edit2->text();
     const QString otch = Edit3->text();

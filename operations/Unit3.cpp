@@ -162,7 +162,12 @@ void TForm3::Timer1Timer() {
     BitBtn1->setEnabled(complete);
 }
 
+// Enter can come before the next tick has disabled the button: the press counts only for input the
+// tick accepts, so incomplete or zero input never reaches a statement nor replaces the snapshot.
 void TForm3::BitBtn1Click() {
+    Timer1Timer();
+    if (!BitBtn1->isEnabled())
+        return;
     const int agent = CurrentAgentId();
     const QString name = ComboBox1->currentText();
     const QString priceText = Edit1->text();
@@ -202,7 +207,7 @@ void TForm3::writeOperation(int agent, const QString& name, const QString& price
     fillHeldGoods(id);
     const QString held = FindHeldGoods(name, QStringLiteral("false"));
     const QString sum = StatementNumber(price * double(count));
-    if (held == QLatin1String("False")) {
+    if (held == NotHeld()) {
         ExecWorkQuery(
             QStringLiteral("INSERT INTO tovar(r_id,t_name,t_price,t_col,t_summ) VALUES(\"%1\",\"%2\",\"%3\","
                            "\"%4\",\"%5\")")

@@ -1,7 +1,6 @@
 #include "operations/Unit4.h"
 
 #include "platform/HelpContext.h"
-#include "platform/Messages.h"
 #include "platform/RegionalSettings.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
@@ -134,7 +133,7 @@ void TForm4::fillArticles(int giver) {
 
 void TForm4::ComboBox2Change() {
     const QString position = FindHeldGoods(ComboBox2->currentText(), QStringLiteral("true"));
-    if (position == QLatin1String("False"))
+    if (position == NotHeld())
         return;
     const int p = position.toInt();
     Edit1->setText(State().heldGoods.price(p));
@@ -156,6 +155,11 @@ void TForm4::Timer1Timer() {
 }
 
 void TForm4::BitBtn1Click() {
+    // Enter can come before the next tick has disabled the button: the press counts only for input
+    // the tick accepts, and is otherwise lost without a message, as on the disabled button.
+    Timer1Timer();
+    if (!BitBtn1->isEnabled())
+        return;
     const int giver = CurrentAgentId();
     const int position = ComboBox1->currentIndex();
     const QVector<int>& receivers = State().receiverIds;
@@ -166,8 +170,7 @@ void TForm4::BitBtn1Click() {
         return;
     const int receiver = receivers.at(position);
 
-    // The count is checked against the giver's line as the table holds it: Enter can come before the
-    // next tick has disabled the button for a count typed above the holding.
+    // The count is checked against the giver's line as the table holds it, too.
     Query& line = OpenWorkQuery(QStringLiteral("SELECT * FROM tovar WHERE r_id=\"%1\" AND t_name=\"%2\"")
                                     .arg(idText(giver), article));
     const qint64 held = line.recordCount() > 0 ? line.fieldByName(QStringLiteral("t_col")).asInteger() : 0;
@@ -175,11 +178,7 @@ void TForm4::BitBtn1Click() {
     const double price = line.fieldByName(QStringLiteral("t_price")).asFloat();
     line.close();
     if (count > held) {
-        Messages::show(QStringLiteral("Количество товара(") + Edit2->text() +
-                       QStringLiteral(") не должно превышать количество, которое имеется у реализатора (") +
-                       QString::number(held) + QStringLiteral(")!!!"));
-        Edit2->selectAll();
-        Edit2->setFocus();
+        BitBtn1->setEnabled(false);
         return;
     }
 

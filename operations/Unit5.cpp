@@ -260,8 +260,8 @@ void TForm5::loadView(const QString& statement, const QString& salaryCaption) {
     double salary = 0;
     double cash = 0;
     for (Query1.first(); !Query1.eof(); Query1.next()) {
-        salary += Query1.fieldByName(QStringLiteral("zp")).asFloat();
-        cash += Query1.fieldByName(QStringLiteral("k_summ")).asFloat();
+        salary = MoneySum(salary, Query1.fieldByName(QStringLiteral("zp")).asFloat());
+        cash = MoneySum(cash, Query1.fieldByName(QStringLiteral("k_summ")).asFloat());
     }
     const QString captions[] = {QString(), QStringLiteral("Дата"), QStringLiteral("Касса"), salaryCaption};
     for (int i = 0; i < Query1.fieldCount() && i < 4; ++i) {
@@ -348,38 +348,36 @@ void TForm5::Button2Click() {
     GroupBox3->setTitle(kWholePeriod);
 }
 
-// The snapshot is taken on every press, before the input is looked at.
+// The press is checked before the snapshot: Enter can come before the next tick has disabled the
+// button, and a press that writes nothing must not replace the snapshot of the last real change.
 void TForm5::BitBtn1Click() {
-    MakeUndoSnapshot(QStringLiteral("добавление кассы"));
-    double rate = 0;
-    double percent = 0;
-    if (!Edit1->text().isEmpty() && !readSalarySettings(&rate, &percent)) {
-        // The typed cash stays in the box for another press once the salary is set up.
-        Messages::show(QStringLiteral("Зарплата настроена неверно: ставка «%1», проценты «%2». "
-                                      "Исправьте их в окне «Настройка зарплаты».")
-                           .arg(State().laborRate, State().percent));
-        return;
+    Timer1Timer();
+    if (BitBtn1->isEnabled()) {
+        // A percent or rate that does not read stops the press here, with the cash left in the box.
+        double rate = 0;
+        double percent = 0;
+        readSalarySettings(&rate, &percent);
+        MakeUndoSnapshot(QStringLiteral("добавление кассы"));
+        addCash();
+    } else {
+        Messages::show(QStringLiteral("Введите кассу!!!"));
     }
-    addCash();
     loadView(wholePeriodSelect(), QStringLiteral("Зарплата"));
     Edit1->clear();
     GroupBox3->setTitle(kWholePeriod);
     RefreshMainWindow();
 }
 
-bool TForm5::readSalarySettings(double* rate, double* percent) const {
-    return NumberText::read(State().percent, percent) && NumberText::read(State().laborRate, rate);
+// The percent first, then the rate; text that is no number raises the platform's conversion error
+// naming it.
+void TForm5::readSalarySettings(double* rate, double* percent) const {
+    *percent = TextToFloat(State().percent);
+    *rate = TextToFloat(State().laborRate);
 }
 
 void TForm5::addCash() {
     const QString cashText = Edit1->text();
-    double cash = 0;
-    // Zero or unreadable cash counts as none: it can only reach here before the next tick has
-    // disabled the button.
-    if (cashText.isEmpty() || !NumberText::read(cashText, &cash) || cash == 0) {
-        Messages::show(QStringLiteral("Введите кассу!!!"));
-        return;
-    }
+    const double cash = TextToFloat(cashText);
     double rate = 0;
     double percent = 0;
     readSalarySettings(&rate, &percent);

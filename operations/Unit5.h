@@ -72,9 +72,10 @@ private:
     void runOnQuery1(const QString& statement);
     void loadView(const QString& statement, const QString& salaryCaption);
     void drawChart();
-    // Writes the day's entry, or replaces it after the question; a message when there is nothing to write.
+    // Writes the day's entry, or replaces it after the question; a message when the same entry exists.
     void addCash();
-    bool readSalarySettings(double* rate, double* percent) const;
+    // ConversionError naming the text when the percent or the rate is no number.
+    void readSalarySettings(double* rate, double* percent) const;
 
     QueryModel* Model1;
     QChart* chart;

@@ -281,11 +281,11 @@ void TForm6::confirmRecount(const QString& agent) {
             if (countText == QLatin1String("0"))
                 continue;
             const QString priceText = cell(row, PriceColumn);
-            const double value = TextToFloat(priceText) * double(TextToInteger(countText));
+            const double value = MoneyTimes(TextToFloat(priceText), TextToInteger(countText));
             ExecWorkQuery(QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"%2\",\"%3\",\"%4\",\"%5\")")
                               .arg(agent, cell(row, NameColumn), CommaToPoint(priceText), countText,
                                    StatementNumber(value)));
-            counted += value;
+            counted = MoneySum(counted, value);
         }
         const double remainder =
             OpenWorkQuery(QStringLiteral("SELECT ostatok FROM realizators WHERE r_id=\"%1\"").arg(agent))
@@ -297,7 +297,7 @@ void TForm6::confirmRecount(const QString& agent) {
                 .asFloat();
         ExecWorkQuery(
             QStringLiteral("UPDATE realizators SET ostatok=\"%1\", dolg=\"%2\" WHERE r_id=\"%3\"")
-                .arg(StatementNumber(counted), StatementNumber(debt + (remainder - counted)), agent));
+                .arg(StatementNumber(counted), StatementNumber(MoneySum(debt, MoneySum(remainder, -counted))), agent));
         ExecWorkQuery(QStringLiteral("INSERT INTO oper(r_id, o_date, o_time, o_name, o_komu) "
                                      "VALUES(\"%1\",\"%2\",\"%3\",\"Переучет\",\"%4\")")
                           .arg(agent, date, time, NameWithInitials(Label1->text())));
@@ -339,7 +339,7 @@ void TForm6::confirmReturn(const QString& agent) {
             const QString countText = cell(row, CountColumn);
             const double price = TextToFloat(priceText);
             const qint64 count = TextToInteger(countText);
-            const double value = price * double(count);
+            const double value = MoneyTimes(price, count);
             ExecWorkQuery(
                 QStringLiteral(
                     "INSERT INTO oper "
@@ -360,7 +360,7 @@ void TForm6::confirmReturn(const QString& agent) {
                         "UPDATE tovar SET t_col=\"%1\", t_summ=\"%2\" WHERE r_id=\"%3\" AND t_name=\"%4\"")
                         .arg(QString::number(held - count), StatementNumber(double(held - count) * price),
                              agent, name));
-            returned += value;
+            returned = MoneySum(returned, value);
         }
         double remainder =
             OpenWorkQuery(QStringLiteral("SELECT ostatok FROM realizators WHERE r_id=\"%1\"").arg(agent))
@@ -369,7 +369,7 @@ void TForm6::confirmReturn(const QString& agent) {
         if (remainder < returned)
             remainder = returned;
         ExecWorkQuery(QStringLiteral("UPDATE realizators SET ostatok=\"%1\" WHERE r_id=\"%2\"")
-                          .arg(StatementNumber(remainder - returned), agent));
+                          .arg(StatementNumber(MoneySum(remainder, -returned)), agent));
         transaction.commit();
     }
     RefreshMainWindow();

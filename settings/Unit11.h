@@ -1,11 +1,10 @@
 // The password change window "Изменение пароля": sets, changes or removes the start-up password;
-// the settings file keeps only its digest. Once a password is set, the old one must be given
-// before it can be changed or removed.
+// the settings file keeps only its digest. The old password is not asked for: whoever can open the
+// window can change the password, which takes effect at the next start.
 #pragma once
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,25 +14,16 @@ public:
     explicit TForm11(QWidget* parent = nullptr);
     ~TForm11() override;
 
-    void FormActivate();
     void BitBtn1Click();
     void BitBtn2Click();
 
     QLineEdit* Edit1; // new password
     QLineEdit* Edit2; // confirmation
-    QLineEdit* Edit3; // old password, asked for only while one is set
-    QLabel* Label3;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
 
 protected:
-    bool event(QEvent* event) override;
     void reject() override;
-
-private:
-    bool oldPasswordMatches();
-
-    bool passwordSet = false;
 };
 
 extern TForm11* Form11;

@@ -59,6 +59,9 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
     Edit1->setKeyFilter([](const QString&, int, QChar typed) { return DigitKeyFilter(typed); });
     Edit1->setAllowed([](QChar c) { return c.isDigit() && c.unicode() < 128; });
     Edit1->installEventFilter(this);
+    // The start-up backup reads the text as a whole number of days: an emptied box cannot be saved.
+    connect(Edit1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { BitBtn1->setEnabled(IsDayCount(text)); });
 
     UpDown1 = new QWidget(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
@@ -122,14 +125,10 @@ void TForm13::UpDown1Click(int step) {
     Edit1->setText(QString::number(qBound(0, days + step, kMaxDays)));
 }
 
-// The start-up backup reads the text as a whole number of days, so an empty box is not stored.
 void TForm13::BitBtn1Click() {
     const QString text = Edit1->text();
-    if (!IsDayCount(text)) {
-        Messages::show(QStringLiteral("Укажите количество дней: целое число от 0 до 999."));
-        Edit1->setFocus();
+    if (!IsDayCount(text))
         return;
-    }
     WriteSetting(QStringLiteral("Other"), QStringLiteral("Bc"), text);
     State().backupDays = text;
     hide();

@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TForm7* Form7 = nullptr;
 
@@ -44,8 +47,13 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     auto* group = new QGroupBox(this);
     Memo2 = new QPlainTextEdit(group);
     Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setPlainText(QStringLiteral("Представляет собой простенький электронный учет товара для \n"
-                                       "предпринимателей, которые занимаются торговлей."));
+    const QString lines[] = {QStringLiteral("Представляет собой простенький электронный учет товара для "),
+                             QStringLiteral("предпринимателей, которые занимаются торговлей.")};
+    Memo2->setPlainText(lines[0] + QLatin1Char('\n') + lines[1]);
+    // Two lines and no more: the text is not wrapped and the box is as wide as its longer line.
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setReadOnly(true);
     Memo2->setEnabled(false);
     Memo2->setFrameShape(QFrame::NoFrame);
@@ -54,6 +62,10 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     Memo2->setFont(font);
+    const QFontMetrics metrics(font);
+    const int margin = 2 * int(Memo2->document()->documentMargin()) + 2 * Memo2->frameWidth() + 4;
+    Memo2->setFixedSize(std::max(metrics.horizontalAdvance(lines[0]), metrics.horizontalAdvance(lines[1])) + margin,
+                        2 * metrics.lineSpacing() + margin);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(Memo2);
 
@@ -68,7 +80,7 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
-    setFixedSize(480, 180);
+    setFixedSize(sizeHint().expandedTo(QSize(480, 180)));
 }
 
 TForm7::~TForm7() {

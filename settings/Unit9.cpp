@@ -108,10 +108,10 @@ void TForm9::Timer1Timer() {
 }
 
 void TForm9::BitBtn1Click() {
-    // The boxes may have changed since the last tick enabled the button.
+    // The boxes may have changed since the last tick enabled the button: the press then counts for
+    // nothing, as a press on the disabled button would.
     if (!inputComplete()) {
         BitBtn1->setEnabled(false);
-        Messages::show(QStringLiteral("Введите ставку и проценты числами; проценты не больше 100."));
         return;
     }
     ExitReason = QStringLiteral("OK");

@@ -1,5 +1,6 @@
 #include "store/LedgerDialog.h"
 
+#include "platform/DisplayMode.h"
 #include "platform/Messages.h"
 #include "store/WindowParts.h"
 
@@ -31,20 +32,6 @@ void forgetReturnWhenFocusMovesOn(QWindow* focused) {
         awaitingReturn() = nullptr;
 }
 
-// The frame the window manager puts around the program's windows, taken from a window it framed.
-QMargins knownFrameMargins(const QWidget* except) {
-    for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (window == except || !window->isVisible())
-            continue;
-        const QRect frame = window->frameGeometry();
-        const QRect inner = window->geometry();
-        if (frame != inner)
-            return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom()};
-    }
-    return {};
-}
-
 } // namespace
 
 LedgerDialog::LedgerDialog(QWidget* parent) : QDialog(parent) {
@@ -70,7 +57,7 @@ void LedgerDialog::centreOnDesktop(QWidget* window) {
         return;
     }
     // Not framed yet: the position given is where the inside will stand.
-    const QMargins margins = knownFrameMargins(window);
+    const QMargins margins = DisplayMode::frameMargins(window);
     frame = frame.marginsAdded(margins);
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft() + QPoint(margins.left(), margins.top()));

@@ -45,6 +45,9 @@ void PaintedComboBox::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    // No entry, nothing for the rule to draw: an empty list keeps the box's own face, focus or not.
+    if (currentIndex() < 0)
+        return;
     const QRect face = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const bool selected = hasFocus();
     painter.fillRect(face, selected ? ColourScheme::colour(3) : palette().color(QPalette::Base));

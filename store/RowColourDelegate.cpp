@@ -3,9 +3,18 @@
 #include "store/ColourScheme.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTableView>
 
-RowColourDelegate::RowColourDelegate(QAbstractItemView* v) : QStyledItemDelegate(v), view(v) {}
+RowColourDelegate::RowColourDelegate(QAbstractItemView* v) : QStyledItemDelegate(v), view(v) {
+    // The title row and the row markers keep the system's look: Qt would set the titles in bold
+    // whenever the grid has a current row.
+    if (auto* table = qobject_cast<QTableView*>(v)) {
+        table->horizontalHeader()->setHighlightSections(false);
+        table->verticalHeader()->setHighlightSections(false);
+    }
+}
 
 void RowColourDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool current = view->currentIndex().isValid() && view->currentIndex().row() == index.row();

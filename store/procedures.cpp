@@ -1,6 +1,7 @@
 #include "store/procedures.h"
 
 #include "platform/ConversionError.h"
+#include "platform/ExactDecimal.h"
 #include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
 
@@ -29,25 +30,29 @@ QString CommaToPoint(const QString& text) {
 
 QString StatementNumber(double value) { return CommaToPoint(NumberText::general(value)); }
 
+double MoneySum(double a, double b) { return ExactDecimal::sum(a, b); }
+
+double MoneyTimes(double price, qint64 count) { return ExactDecimal::times(price, count); }
+
 qint64 TextToInteger(const QString& text) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("«%1» не является целым числом").arg(text));
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
 
 double TextToFloat(const QString& text) {
     double value = 0;
     if (!NumberText::read(text, &value))
-        throw ConversionError(QStringLiteral("«%1» не является числом").arg(text));
+        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return value;
 }
 
 void AddToRemainder(int agentId, double amount) {
     const QString id = QString::number(agentId);
     Query& query = OpenWorkQuery(QStringLiteral("SELECT * FROM realizators WHERE r_id=\"%1\"").arg(id));
-    double remainder = query.fieldByName(QStringLiteral("ostatok")).asFloat() + amount;
+    double remainder = MoneySum(query.fieldByName(QStringLiteral("ostatok")).asFloat(), amount);
     if (!(remainder >= 0))
         remainder = 0;
     ExecWorkQuery(QStringLiteral("UPDATE realizators SET ostatok=\"%1\" WHERE r_id=\"%2\"").arg(StatementNumber(remainder), id));
@@ -68,7 +73,25 @@ void AddToGoodsLine(int agentId, const QString& count, const QString& price, con
                       .arg(QString::number(newCount), StatementNumber(unitPrice * newCount), id, name));
 }
 
-QString NameWithInitials(const QString& name) {
+namespace {
+
+// The short name of a display name whose parts hold blanks of their own («Римский Корсаков Анна
+// Мария Петровна»), where the three steps give more than the column holds: the first word in full
+// (it lies within the 20-character surname), then the first letter of every further word with a
+// point, as long as the column has room: «Римский К.А.М.П.».
+QString WordsWithInitials(const QString& name) {
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QString();
+    QString s = words.front().left(kShortNameWidth - 1) + QLatin1Char(' ');
+    for (int i = 1; i < words.size() && s.size() + 2 <= kShortNameWidth; ++i) {
+        s += words.at(i).front();
+        s += QLatin1Char('.');
+    }
+    return s.trimmed();
+}
+
+QString ShortNameBySteps(const QString& name) {
     QString s = name;
     // 1. The character two after each blank becomes a point (positions from the start; a blank
     //    already turned into a point is no longer a blank).
@@ -88,6 +111,19 @@ QString NameWithInitials(const QString& name) {
     return s;
 }
 
+} // namespace
+
+// The three steps give «Петров И.С.» for a well-formed name and are kept whenever their result fits
+// the journal's column, so the short names already in the journal stay as they are. Only a result
+// the column cannot hold is formed from the words instead, so that such an agent can still take part
+// in transfers and recounts.
+QString NameWithInitials(const QString& name) {
+    const QString bySteps = ShortNameBySteps(name);
+    if (bySteps.size() <= kShortNameWidth)
+        return bySteps;
+    return WordsWithInitials(name);
+}
+
 QString LowerCaseRu(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
@@ -105,7 +141,12 @@ QString FindHeldGoods(const QString& name, const QString& mode) {
         if (LowerCaseRu(held.name(p)) == wanted)
             return mode == QLatin1String("true") ? QString::number(p) : held.name(p);
     }
-    return QStringLiteral("False");
+    return NotHeld();
+}
+
+const QString& NotHeld() {
+    static const QString answer = QStringLiteral("\"False\"");
+    return answer;
 }
 
 void FillHeldGoods(Query& rows) {

@@ -23,14 +23,23 @@ void AddToGoodsLine(int agentId, const QString& count, const QString& price, con
 QString CommaToPoint(const QString& text);
 // A fractional value as statement text: general format, then CommaToPoint.
 QString StatementNumber(double value);
+// Sums and products of amounts as the decimals they are, free of binary noise (ExactDecimal):
+// remainders, debts, line sums and totals are computed with these.
+double MoneySum(double a, double b);
+double MoneyTimes(double price, qint64 count);
 
-// "Петров Иван Сергеевич" → "Петров И.С.", the agent's name as the journal stores it.
+// "Петров Иван Сергеевич" → "Петров И.С.", the agent's name as the journal stores it; never longer
+// than the journal's column o_komu (kShortNameWidth characters).
+constexpr int kShortNameWidth = 25;
 QString NameWithInitials(const QString& name);
 // Latin A-Z and Cyrillic А-Я to lower case; every other character (Ё among them) unchanged.
 QString LowerCaseRu(const QString& text);
 // Looks the article up in the held-goods list, letter case aside. Mode "true": its position as
-// text; any other mode: its stored name. "False" when it is not held.
+// text; any other mode: its stored name. NotHeld() when it is not held.
 QString FindHeldGoods(const QString& name, const QString& mode);
+// FindHeldGoods' answer for an article that is not held. It holds double quotes, which no goods name
+// can (a statement's value cannot carry one), so it never equals a name, not even «False».
+const QString& NotHeld();
 
 bool HasDecimalSeparator(const QString& text);
 QChar DecimalSeparatorKey(QChar typed);

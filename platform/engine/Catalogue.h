@@ -17,6 +17,10 @@ struct FieldDef {
     // The declared SQLite type. Its affinity keeps text as text (VARCHAR, *_TEXT) and numbers as
     // numbers; dates are ISO "YYYY-MM-DD" text and times "HH:MM:SS", so order and ranges work.
     QString declaredType() const;
+    // Why a text cannot be stored in this Alpha field, or empty when it can: the tables keep
+    // Windows-1251 text, so a character outside that code page (an emoji, a lone surrogate) is
+    // refused, and the width is counted in characters.
+    QString alphaFault(const QString& text) const;
 };
 
 struct TableDef {

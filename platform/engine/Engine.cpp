@@ -5,8 +5,10 @@
 #include "platform/RegionalSettings.h"
 #include "platform/engine/Collations.h"
 #include "platform/engine/EngineError.h"
+#include "platform/engine/ExactSum.h"
 #include "platform/engine/Lexer.h"
 #include "platform/engine/Parser.h"
+#include "platform/engine/StatementRecorder.h"
 
 #include <QFileInfo>
 
@@ -72,20 +74,20 @@ void Engine::connect() {
     }
     try {
         sqlite3_busy_timeout(db, 5000);
-        if (Collations::registerOn(db) != SQLITE_OK)
-            failWithSqlite(QStringLiteral("Регистрация сравнения текста"));
+        if (Collations::registerOn(db) != SQLITE_OK || ExactSum::registerOn(db) != SQLITE_OK)
+            failWithSqlite(QStringLiteral("Регистрация сравнения текста и суммы"));
         const QVector<TableDef>& tables = Catalogue::tables();
         for (int i = 1; i < tables.size(); ++i) {
             sqlite3_stmt* attach = nullptr;
             const QByteArray sql = "ATTACH DATABASE ?1 AS \"" + tables[i].schema.toUtf8() + "\"";
             if (sqlite3_prepare_v2(db, sql.constData(), -1, &attach, nullptr) != SQLITE_OK)
-                failWithSqlite(QStringLiteral("Подключение %1").arg(paths[i]));
+                failWithSqlite(QStringLiteral("Подключение %1").arg(paths[i]), &tables[i]);
             const QByteArray path = paths[i].toUtf8();
             sqlite3_bind_text(attach, 1, path.constData(), path.size(), SQLITE_TRANSIENT);
             const int step = sqlite3_step(attach);
             sqlite3_finalize(attach);
             if (step != SQLITE_DONE)
-                failWithSqlite(QStringLiteral("Подключение %1").arg(paths[i]));
+                failWithSqlite(QStringLiteral("Подключение %1").arg(paths[i]), &tables[i]);
         }
         // A file once switched to WAL would keep companion files beside it; the ledger never wants that.
         exec("PRAGMA journal_mode=DELETE");
@@ -102,7 +104,7 @@ void Engine::checkTables() {
             "PRAGMA \"" + table.schema.toUtf8() + "\".table_info(\"" + table.name.toUtf8() + "\")";
         sqlite3_stmt* info = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &info, nullptr) != SQLITE_OK)
-            failWithSqlite(QStringLiteral("Проверка таблицы %1").arg(table.name));
+            failWithSqlite(QStringLiteral("Проверка таблицы %1").arg(table.name), &table);
         int count = 0;
         bool matches = true;
         int rc;
@@ -114,7 +116,7 @@ void Engine::checkTables() {
         }
         sqlite3_finalize(info);
         if (rc != SQLITE_DONE)
-            failWithSqlite(QStringLiteral("Проверка таблицы %1").arg(table.name));
+            failWithSqlite(QStringLiteral("Проверка таблицы %1").arg(table.name), &table);
         if (!matches || count != table.fields.size())
             throw EngineError(QStringLiteral("Файл %1 не содержит таблицу %2 с ее полями").arg(tablePath(table), table.name));
     }
@@ -145,8 +147,9 @@ void Engine::exec(const char* sql) {
     }
 }
 
-void Engine::failWithSqlite(const QString& context) {
-    throw EngineError(QStringLiteral("%1: %2").arg(context, QString::fromUtf8(sqlite3_errmsg(db))));
+void Engine::failWithSqlite(const QString& context, const TableDef* table) {
+    throw EngineError::fromSqlite(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), context,
+                                  table ? tablePath(*table) : QString());
 }
 
 void Engine::begin() {
@@ -181,6 +184,8 @@ void Engine::rollback() {
 }
 
 Engine::Compiled& Engine::compile(const QString& text, QStringList* literals) {
+    if (recorder)
+        recorder->record(text);
     QString shape;
     const QVector<Token> tokens = Lexer::split(text, &shape);
     literals->clear();
@@ -222,7 +227,7 @@ void Engine::prepare(Compiled& compiled, const QString& statement) {
     const QByteArray sql = compiled.translation.sql.toUtf8();
     if (sqlite3_prepare_v3(db, sql.constData(), sql.size(), SQLITE_PREPARE_PERSISTENT, &compiled.prepared, nullptr) !=
         SQLITE_OK)
-        failWithSqlite(statement);
+        failWithSqlite(statement, compiled.statement.table);
 }
 
 void Engine::bind(Compiled& compiled, const QStringList& literals) {
@@ -236,8 +241,9 @@ void Engine::bind(Compiled& compiled, const QStringList& literals) {
             continue;
         switch (field.type) {
         case FieldType::Alpha: {
-            if (literal.size() > field.width)
-                throw EngineError(QStringLiteral("Значение %1 длиннее %2 символов").arg(literalContext(literal, field)).arg(field.width));
+            const QString fault = field.alphaFault(literal);
+            if (!fault.isEmpty())
+                throw EngineError(QStringLiteral("Значение %1 %2").arg(literalContext(literal, field), fault));
             const QByteArray utf8 = literal.toUtf8();
             sqlite3_bind_text(stmt, parameter, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
             break;
@@ -303,10 +309,11 @@ void Engine::fetch(Compiled& compiled, Result* result) {
         ++result->rowCount;
     }
     if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(db);
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_reset(stmt);
         result->clear();
-        throw EngineError(QStringLiteral("Ошибка чтения: %1").arg(message));
+        throw EngineError::fromSqlite(code, message, QStringLiteral("Ошибка чтения"), tablePath(*compiled.statement.table));
     }
 }
 
@@ -345,7 +352,7 @@ int Engine::execute(const QString& statement) {
     int changed = 0;
     run(compiled, statement, literals, [&](sqlite3_stmt* prepared) {
         if (sqlite3_step(prepared) != SQLITE_DONE)
-            throw EngineError(QStringLiteral("%1: %2").arg(statement, QString::fromUtf8(sqlite3_errmsg(db))));
+            failWithSqlite(statement, compiled.statement.table);
         changed = sqlite3_changes(db);
     });
     return changed;

@@ -26,6 +26,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class StatementRecorder;
 
 class Engine {
 public:
@@ -57,6 +58,9 @@ public:
     // The path of a table's file in the folder, found without regard to letter case.
     QString tablePath(const TableDef& table) const;
 
+    // Hands every statement given from now on to `recorder` (nullptr: none); for tests.
+    void setRecorder(StatementRecorder* statementRecorder) { recorder = statementRecorder; }
+
 private:
     struct Compiled {
         Statement statement;
@@ -76,13 +80,14 @@ private:
     void prepare(Compiled& compiled, const QString& statement);
     void bind(Compiled& compiled, const QStringList& literals);
     void fetch(Compiled& compiled, Result* result);
-    [[noreturn]] void failWithSqlite(const QString& context);
+    [[noreturn]] void failWithSqlite(const QString& context, const TableDef* table = nullptr);
 
     QString tableFolder;
     sqlite3* db = nullptr;
     bool held = false;
     bool transaction = false;
     QHash<QString, std::shared_ptr<Compiled>> cache;
+    StatementRecorder* recorder = nullptr;
 };
 
 // Begins a transaction of the engine and rolls it back unless commit() was called: an operation whose

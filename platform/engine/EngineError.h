@@ -10,4 +10,10 @@ class EngineError : public std::runtime_error {
 public:
     explicit EngineError(const QString& message);
     QString message() const;
+
+    // An error SQLite reported while working on `context` (a statement, a step of opening). When the
+    // code says a file is damaged ("database disk image is malformed", "file is not a database") and
+    // the table file is known, the message names that file, so the user knows which one to put back.
+    static EngineError fromSqlite(int code, const QString& sqliteMessage, const QString& context,
+                                  const QString& tableFile);
 };

@@ -7,6 +7,27 @@ namespace {
 bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isWordPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+bool isCommentAt(const QString& statement, int i) {
+    return statement.at(i) == QLatin1Char('-') && i + 1 < statement.size() && statement.at(i + 1) == QLatin1Char('-');
+}
+
+// A ';' or a "--" is named as what it is, wherever it stands: a statement is one line without a
+// second statement or a comment.
+[[noreturn]] void refuseSeparatorOrComment(const QString& statement, int i) {
+    if (statement.at(i) == QLatin1Char(';'))
+        throw EngineError(QStringLiteral("Точка с запятой в позиции %1 оператора: оператор один и пишется без «;»: %2")
+                              .arg(i + 1)
+                              .arg(statement));
+    throw EngineError(
+        QStringLiteral("Комментарий «--» в позиции %1 оператора: комментарии в операторе не допускаются: %2")
+            .arg(i + 1)
+            .arg(statement));
+}
+
+bool isSeparatorOrComment(const QString& statement, int i) {
+    return statement.at(i) == QLatin1Char(';') || isCommentAt(statement, i);
+}
+
 } // namespace
 
 QVector<Token> Lexer::split(const QString& statement, QString* shape) {
@@ -30,6 +51,8 @@ QVector<Token> Lexer::split(const QString& statement, QString* shape) {
             // the value itself held a quote.
             if (close + 1 < n) {
                 const QChar after = statement.at(close + 1);
+                if (isSeparatorOrComment(statement, close + 1))
+                    refuseSeparatorOrComment(statement, close + 1);
                 if (!after.isSpace() && after != QLatin1Char(',') && after != QLatin1Char(')'))
                     throw EngineError(QStringLiteral("Кавычка внутри значения в позиции %1 оператора: %2")
                                           .arg(close + 1)
@@ -55,6 +78,8 @@ QVector<Token> Lexer::split(const QString& statement, QString* shape) {
             shape->append(c);
             shape->append(QLatin1Char(' '));
             ++i;
+        } else if (isSeparatorOrComment(statement, i)) {
+            refuseSeparatorOrComment(statement, i);
         } else if (c == QLatin1Char('\'')) {
             throw EngineError(
                 QStringLiteral("Одиночная кавычка в позиции %1 оператора: значения пишутся в двойных кавычках: %2")

@@ -226,6 +226,12 @@ Statement update(Reader& in) {
     in.expectWord("SET");
     do {
         const int index = field(in, *s.table);
+        // As in INSERT: a field named twice cannot be meant, and a value holding balanced quotes
+        // could otherwise set further fields of the row.
+        for (const Assignment& earlier : s.assignments) {
+            if (earlier.field == index)
+                throw EngineError(QStringLiteral("Поле %1 указано дважды").arg(s.table->fields[index].name));
+        }
         in.expectSymbol("=");
         s.assignments.push_back({index, in.literal(s)});
     } while (in.acceptSymbol(","));

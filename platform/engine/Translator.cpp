@@ -76,7 +76,7 @@ public:
 
     QString select() {
         if (s.sumField >= 0)
-            return QStringLiteral("SELECT SUM(") + column(s.sumField) + QStringLiteral(") FROM ") + tableRef() + where();
+            return QStringLiteral("SELECT ZELMAR_SUM(") + column(s.sumField) + QStringLiteral(") FROM ") + tableRef() + where();
         QStringList columns;
         for (int index : s.columns)
             columns << column(index);

@@ -8,7 +8,8 @@
 // - An empty literal is the empty field (NULL): "=" becomes IS NULL, "<>" IS NOT NULL.
 // - DISTINCT is a GROUP BY over the chosen fields, ordered by each group's first row, so duplicates
 //   collapse onto their first occurrence and the order stays the table's.
-// - SUM(<field>) is SQLite's SUM: NULL over no rows, which reads as 0 or as empty text.
+// - SUM(<field>) is ZELMAR_SUM (ExactSum.h): amounts added as the decimals they are; NULL over no
+//   rows, which reads as 0 or as empty text.
 #pragma once
 
 #include "platform/engine/Statement.h"

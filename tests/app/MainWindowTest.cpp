@@ -52,6 +52,7 @@ TEST_F(MainWindowTest, AMissingTableEndsTheStartWithItsMessageBeforeAnyWindow) {
     EXPECT_FALSE(start());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("База данный повреждена. Переустановите программу!!!"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Зелмар")); // like every other box, not the file's name
     EXPECT_EQ(Form1, nullptr);
 }
 
@@ -208,14 +209,16 @@ TEST_F(MainWindowTest, ClickingAGoodsTitleSortsByThatColumn) {
 
 TEST_F(MainWindowTest, ScreenSizesOfTheCommandTick) {
     setSalary();
+    // Filling the screen is filling it with the window's frame, so that the frame stays on screen.
     const struct {
         QSize screen;
         bool asks;
         QSize window;
+        bool frameFills;
     } cases[] = {
-        {QSize(1024, 768), false, QSize(1024, 768)}, {QSize(1280, 1024), false, QSize(1024, 740)},
-        {QSize(1024, 600), false, QSize(1024, 740)}, {QSize(1280, 720), false, QSize(1024, 740)},
-        {QSize(800, 600), true, QSize(1024, 768)},
+        {QSize(1024, 768), false, QSize(1024, 768), true},   {QSize(1280, 1024), false, QSize(1024, 740), false},
+        {QSize(1024, 600), false, QSize(1024, 740), false},  {QSize(1280, 720), false, QSize(1024, 740), false},
+        {QSize(800, 600), true, QSize(1024, 768), true},
     };
     ASSERT_TRUE(start());
     for (const auto& c : cases) {
@@ -225,7 +228,8 @@ TEST_F(MainWindowTest, ScreenSizesOfTheCommandTick) {
         answer({true});
         Form1->Timer1Timer();
         EXPECT_EQ(!boxes.empty(), c.asks) << c.screen.width() << "x" << c.screen.height();
-        EXPECT_EQ(Form1->size(), c.window) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_EQ(c.frameFills ? Form1->frameGeometry().size() : Form1->size(), c.window)
+            << c.screen.width() << "x" << c.screen.height();
     }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Зелмар"));

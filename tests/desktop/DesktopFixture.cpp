@@ -4,9 +4,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
+
+#include <cstdlib>
 
 namespace {
 
@@ -35,7 +38,17 @@ QString canonicalId(const QString& id) {
 QString quotedText(const QString& answer) {
     const int first = answer.indexOf(QLatin1Char('"'));
     const int last = answer.lastIndexOf(QLatin1Char('"'));
-    return first >= 0 && last > first ? answer.mid(first + 1, last - first - 1) : QString();
+    if (first < 0 || last <= first)
+        return QString();
+    // xprop writes a quote inside the text as \" and a backslash as \\.
+    QString text;
+    const QString quoted = answer.mid(first + 1, last - first - 1);
+    for (int i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == QLatin1Char('\\') && i + 1 < quoted.size())
+            ++i;
+        text += quoted[i];
+    }
+    return text;
 }
 
 } // namespace
@@ -192,6 +205,12 @@ QString DesktopFixture::title(const QString& window) const {
     return quotedText(x(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_NAME")}));
 }
 
+// A title may carry the application's name after a dash, as Qt adds it to the installer's windows.
+bool DesktopFixture::titled(const QString& window, const QString& wanted) const {
+    const QString shown = title(window);
+    return shown == wanted || shown.startsWith(wanted + QStringLiteral(" — "));
+}
+
 QString DesktopFixture::transientFor(const QString& window) const {
     const QString answer =
         x(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
@@ -252,7 +271,7 @@ QString DesktopFixture::waitForActive(const QString& wanted, int timeoutMs) cons
     waitUntil(
         [&] {
             const QString active = activeWindow();
-            if (!active.isEmpty() && title(active) == wanted)
+            if (!active.isEmpty() && titled(active, wanted))
                 found = active;
             return !found.isEmpty();
         },
@@ -272,7 +291,7 @@ QString DesktopFixture::waitForBoxOver(const QString& owner, const QString& capt
     waitUntil(
         [&] {
             const QString active = activeWindow();
-            if (!active.isEmpty() && active != owner && title(active) == caption)
+            if (!active.isEmpty() && active != owner && titled(active, caption))
                 box = active;
             return !box.isEmpty();
         },
@@ -341,6 +360,21 @@ QString DesktopFixture::screenshot(const QString& name) const {
     const QString file = shots + QLatin1Char('/') + name + QStringLiteral(".png");
     x(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
     return file;
+}
+
+int DesktopFixture::pixelsOfColour(const QString& png, const QRect& area, const QColor& colour) {
+    const QImage image(png);
+    const QRect inside = area.intersected(image.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+bool DesktopFixture::centred(const QString& window) const {
+    const QPoint offset = frameGeometry(window).center() - workArea().center();
+    return std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2;
 }
 
 QStringList DesktopFixture::tableRows(const QString& table, const QString& sql) const {

@@ -5,6 +5,7 @@
 // fixture, starts a desktop of the screen size it needs and works as a user would.
 #pragma once
 
+#include <QColor>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -43,6 +44,8 @@ protected:
     QStringList stacking() const;
     QString activeWindow() const;
     QString title(const QString& window) const;
+    // The window's title is the wanted one (followed or not by the application's name).
+    bool titled(const QString& window, const QString& wanted) const;
     // The window the given one is a transient of ("" when none).
     QString transientFor(const QString& window) const;
     // Whether the window manager offers the action (_NET_WM_ACTION_MAXIMIZE_HORZ and so on).
@@ -81,6 +84,10 @@ protected:
     // --- what the user sees and what the files hold ------------------------------------------
     // The whole screen saved as <name>.png in the lane's picture folder.
     QString screenshot(const QString& name) const;
+    // How many pixels of a saved picture, inside an area of the screen, have exactly that colour.
+    static int pixelsOfColour(const QString& png, const QRect& area, const QColor& colour);
+    // The window's frame stands in the middle of the work area (to a pixel or two).
+    bool centred(const QString& window) const;
     // Rows of a statement on one table file, fields joined by '|'.
     QStringList tableRows(const QString& table, const QString& sql) const;
     // Writes into a table file before the program starts (a statement of sqlite3).

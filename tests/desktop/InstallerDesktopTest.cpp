@@ -29,16 +29,13 @@ TEST_F(InstallerDesktop, EnterInstallsAndYesStartsTheLedger) {
     EXPECT_EQ(waitForEnd(), 0);
     // A fresh installation has no salary yet: the ledger's first box stands over its main window.
     QString main;
-    ASSERT_TRUE(waitUntil([&] { return !(main = windowTitled(QStringLiteral("Зелмар"))).isEmpty(); }));
-    QString box;
     ASSERT_TRUE(waitUntil([&] {
-        const QString active = activeWindow();
-        if (active.isEmpty() || title(active) != QStringLiteral("Зелмар") || transientFor(active).isEmpty())
-            return false;
-        box = active;
-        return true;
-    })) << "the installed ledger's first box does not take the keyboard";
-    EXPECT_TRUE(standsAbove(box, transientFor(box)));
+        for (const QString& id : stacking())
+            if (title(id) == QStringLiteral("Зелмар") && transientFor(id).isEmpty() && innerGeometry(id).width() >= 800)
+                main = id;
+        return !main.isEmpty();
+    })) << "the installed ledger shows no main window";
+    EXPECT_FALSE(waitForBoxOver(main).isEmpty());
     screenshot(QStringLiteral("installer-3-ledger-started"));
 }
 
@@ -46,8 +43,8 @@ TEST_F(InstallerDesktop, TabToExitAndEnterInstallsNothing) {
     startDesktop({1280, 1024});
     startProgram(QStringLiteral(ZELMAR_SETUP_PROGRAM), home);
     ASSERT_FALSE(waitForActive(kInstaller).isEmpty());
-    // Focus starts on "Обзор..."; the two check boxes, then "Установить", then "Выход".
-    keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
+    // Focus starts on the folder; "Обзор...", the two check boxes, "Установить", "Выход".
+    keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
     screenshot(QStringLiteral("installer-4-exit-focused"));
     key(QStringLiteral("Return"));
     EXPECT_EQ(waitForEnd(), 0);

@@ -3,6 +3,8 @@
 // larger screen, no maximise is offered, and a screen too small is refused after the question.
 #include "tests/desktop/DesktopFixture.h"
 
+#include <QThread>
+
 namespace {
 
 struct ScreenCase {
@@ -10,6 +12,8 @@ struct ScreenCase {
     QSize screen;
     bool fillsWorkArea; // otherwise 1024 by 740 inside, centred
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenSize : public DesktopFixture, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -32,6 +36,8 @@ TEST_P(ScreenSize, MainWindowFitsTheScreen) {
                (frame.center() - area.center()).manhattanLength() <= 2;
     };
     const bool fitted = waitUntil(fits, 5000);
+    // The window lays its controls out again after the last fitting; the picture shows them so.
+    QThread::msleep(500);
     screenshot(QStringLiteral("screen-%1").arg(QLatin1String(c.name)));
     EXPECT_TRUE(fitted) << "frame " << frameGeometry(main).x() << "," << frameGeometry(main).y() << " "
                         << frameGeometry(main).width() << "x" << frameGeometry(main).height() << ", inside "

@@ -103,8 +103,13 @@ TEST_F(WorkingDay, EveryStepWithTheKeyboard) {
     type(QStringLiteral("80"));
     key(QStringLiteral("Return"));
     const QString question = waitForBoxOver(cash); // "... уже сдал кассу (70грн). Вы действительно хотите обновить информацию?"
-    screenshot(QStringLiteral("working-day-3-cash-question"));
+    const QString asked = screenshot(QStringLiteral("working-day-3-cash-question"));
     ASSERT_FALSE(question.isEmpty());
+    // While the question waits, the grid shows the agent's entries with the silver cursor row, not
+    // the bare look-up's field names and no rows.
+    const QRect inside = innerGeometry(cash);
+    const QRect gridArea(inside.left(), inside.top() + inside.height() / 2, 330, inside.height() / 2);
+    EXPECT_GT(pixelsOfColour(asked, gridArea, QColor(192, 192, 192)), 300) << "no entry rows under the question";
     key(QStringLiteral("Return")); // Yes
     ASSERT_TRUE(waitUntil([&] {
         return tableRows(QStringLiteral("kassa"), QStringLiteral("SELECT k_date||'|'||k_summ FROM kassa ORDER BY k_date")) ==

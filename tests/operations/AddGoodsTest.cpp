@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -214,6 +215,42 @@ TEST_F(AddGoodsTest, ConfirmNeedsANameAPriceAndACountThatAreNotZero) {
     typeText(Form3->Edit2, QStringLiteral("3"));
     Form3->Timer1Timer();
     EXPECT_FALSE(Form3->BitBtn1->isEnabled());
+}
+
+// Enter pressed before the next enabling tick wrote a goods line of count 0 and a journal row, or took
+// the undo snapshot for nothing. The press counts only for input the tick accepts.
+TEST_F(AddGoodsTest, EnterBeforeTheTickWithIncompleteInputWritesNothing) {
+    const int agent = addAgent(QStringLiteral("Андреев"));
+    ASSERT_TRUE(start());
+    openWindow();
+    struct Case {
+        QString name, price, count;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Мел"), QStringLiteral("7"), QStringLiteral("0")},
+        {QStringLiteral("Мел"), QStringLiteral("7"), QString()},
+        {QStringLiteral("Мел"), QStringLiteral("0,00"), QStringLiteral("3")},
+        {QStringLiteral("Мел"), QString(), QStringLiteral("3")},
+        {QString(), QStringLiteral("7"), QStringLiteral("3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.name + QLatin1Char('/') + c.price + QLatin1Char('/') + c.count).toStdString());
+        Form3->ComboBox1->setEditText(QStringLiteral("Мел"));
+        Form3->Edit1->setText(QStringLiteral("7"));
+        Form3->Edit2->setText(QStringLiteral("3"));
+        Form3->Timer1Timer();
+        ASSERT_TRUE(Form3->BitBtn1->isEnabled());
+        Form3->ComboBox1->setEditText(c.name);
+        Form3->Edit1->setText(c.price);
+        Form3->Edit2->setText(c.count);
+        QTest::keyClick(Form3->Edit2, Qt::Key_Return);
+        EXPECT_EQ(goodsLines(agent), QStringList());
+        EXPECT_EQ(journal(agent), QStringList());
+        EXPECT_EQ(remainder(agent), QStringLiteral("0"));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("backup/undo/text"))));
+        EXPECT_FALSE(Form3->BitBtn1->isEnabled());
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 TEST_F(AddGoodsTest, EachBoxTakesOnlyItsCharactersTypedOrPasted) {

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -138,6 +139,32 @@ TEST_F(AgentCardTest, ConfirmNeedsTwoCharactersInEveryBox) {
     }
     fill({});
     EXPECT_FALSE(Form2->BitBtn1->isEnabled());
+}
+
+// Enter pressed before the next tick, with a box cut back to one character, wrote the agent anyway and
+// took the undo snapshot. The press counts only for a card the tick accepts.
+TEST_F(AgentCardTest, EnterBeforeTheTickWithAShortBoxWritesNothing) {
+    addAgent(QStringLiteral("Петров"));
+    ASSERT_TRUE(start());
+    const std::vector<AgentRow> before = agents();
+    Form1->Timer1Timer();
+    for (QPushButton* button : {Form1->Button1, Form1->Button2}) {
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            openCard(button);
+            fill({QStringLiteral("Ли"), QStringLiteral("Ян"), QStringLiteral("Ив"), QStringLiteral("12"),
+                  QStringLiteral("Киев")});
+            ASSERT_TRUE(Form2->BitBtn1->isEnabled());
+            box(i)->setText(QStringLiteral("Ж"));
+            QTest::keyClick(box(i), Qt::Key_Return);
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_FALSE(Form2->BitBtn1->isEnabled());
+            ASSERT_EQ(agents().size(), before.size());
+            EXPECT_EQ(agents()[0].fam, QStringLiteral("Петров"));
+            EXPECT_FALSE(QFile::exists(path(QStringLiteral("backup/undo/text"))));
+            Form2->hide();
+        }
+    }
 }
 
 TEST_F(AgentCardTest, AddingWritesTheTextsAsTypedWithZeroMoneyAndClosesTheCard) {

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
@@ -249,11 +250,39 @@ TEST_F(CashTest, PastedTextWithRefusedCharactersNeverReachesTheBox) {
     EXPECT_EQ(entries(), 0);
 }
 
+// Enter before the next tick with an emptied or zero cash took the undo snapshot for nothing, so the
+// last real change could no longer be undone. The press now says "Введите кассу!!!" and leaves the
+// snapshot as it was.
+TEST_F(CashTest, AnEmptyOrZeroCashAtThePressKeepsTheUndoOfTheLastChange) {
+    open();
+    addCash(QStringLiteral("100"));
+    ASSERT_EQ(entries(), 1);
+    const QByteArray snapshot = readFile(QStringLiteral("backup/undo/kassa.db"));
+    ASSERT_FALSE(snapshot.isEmpty());
+    for (const char* typed : {"", "0", "0,00"}) {
+        typeCash(QStringLiteral("5"));
+        Form5->Timer1Timer();
+        ASSERT_TRUE(Form5->BitBtn1->isEnabled());
+        Form5->Edit1->clear();
+        typeCash(QString::fromUtf8(typed));
+        boxes.clear();
+        QTest::keyClick(Form5->Edit1, Qt::Key_Return);
+        ASSERT_EQ(boxes.size(), 1u) << typed;
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Введите кассу!!!"));
+        EXPECT_EQ(entries(), 1);
+        EXPECT_EQ(readFile(QStringLiteral("backup/undo/kassa.db")), snapshot) << typed;
+    }
+}
+
+// A percent or rate that does not read stops the press with the platform's conversion message naming
+// the text (the program had a message of its own), before the snapshot: the undo still takes back the
+// last real change.
 TEST_F(CashTest, ASalaryThatDoesNotReadAsANumberWritesNothing) {
     const struct {
         const char* rate;
         const char* percent;
-    } cases[] = {{"7.5", "10"}, {"50", ""}, {"", "10"}, {"abc", "10"}};
+        const char* named;
+    } cases[] = {{"7.5", "10", "7.5"}, {"50", "", ""}, {"", "10", ""}, {"abc", "x", "x"}, {"abc", "10", "abc"}};
     open();
     for (const auto& c : cases) {
         boxes.clear();
@@ -261,11 +290,11 @@ TEST_F(CashTest, ASalaryThatDoesNotReadAsANumberWritesNothing) {
         State().percent = QString::fromUtf8(c.percent);
         addCash(QStringLiteral("100"));
         ASSERT_EQ(boxes.size(), 1u) << c.rate << "/" << c.percent;
-        EXPECT_EQ(boxes[0].kind, Messages::Kind::Information);
-        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Зарплата настроена неверно")))
-            << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].kind, Messages::Kind::Error);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromUtf8(c.named)));
         EXPECT_EQ(entries(), 0);
         EXPECT_DOUBLE_EQ(ostatok(), 2000);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("backup/undo/text"))));
         EXPECT_EQ(Form5->Edit1->text(), QStringLiteral("100")); // kept for the next press
         Form5->Edit1->clear();
     }

@@ -269,6 +269,12 @@ TEST_F(EngineTest, RefusedStatementsAndLiteralsChangeNothing) {
         "INSERT INTO oper VALUES(\"21\",\"05.03.2004\",\"25:61:00\",\"Приход\",\"Хозяин\",\"Хлеб\",\"1\",\"1\",\"1\")",
         "INSERT INTO info VALUES(\"05.03.2004\")",                                               // too few values
         "INSERT INTO tovar(r_id,r_id) VALUES(\"1\",\"2\")",                                      // field twice
+        "UPDATE tovar SET t_col=\"1\", t_col=\"2\" WHERE r_id=\"21\"",                             // field twice
+        "UPDATE tovar SET t_name=\"Мы\", t_summ=\"0\", t_name=\"ло\" WHERE r_id=\"21\"",           // field twice
+        "UPDATE tovar SET t_name=\"Хлеб😀\" WHERE r_id=\"21\"",                                   // not in Windows-1251
+        "UPDATE tovar SET t_name=\"Хлеб €\u4e2d\" WHERE r_id=\"21\"",                             // not in Windows-1251
+        "DELETE FROM tovar WHERE r_id=\"21\";",                                                // trailing ';'
+        "DELETE FROM tovar WHERE r_id=\"21\" -- all",                                          // comment
         "SELECT * FROM tovar",                                                                   // not a change
         "DROP TABLE tovar",
         "",
@@ -276,6 +282,9 @@ TEST_F(EngineTest, RefusedStatementsAndLiteralsChangeNothing) {
     for (const char* sql : refused) {
         EXPECT_THROW(exec(QString::fromUtf8(sql)), EngineError) << sql;
     }
+    // A lone surrogate has no Windows-1251 byte either.
+    EXPECT_THROW(exec(QStringLiteral("UPDATE tovar SET t_name=\"Хлеб%1\" WHERE r_id=\"21\"").arg(QChar(0xD83D))),
+                 EngineError);
     Query query(engine.get());
     query.setSql(QStringLiteral("DELETE FROM tovar"));
     EXPECT_THROW(query.open(), EngineError);
@@ -300,6 +309,70 @@ TEST_F(EngineTest, ErrorMessagesSayWhatWasWrong) {
     EXPECT_TRUE(message("INSERT INTO info VALUES(\"32.01.2004\",\"1\")").contains(QStringLiteral("32.01.2004")));
     EXPECT_TRUE(message("UPDATE tovar SET t_name=\"Мы\"ло\" WHERE r_id=\"21\"").contains(QStringLiteral("авычк")));
     EXPECT_TRUE(message("DELETE FROM goods").contains(QStringLiteral("goods")));
+    // The real cause is named: a ';' or a "--" after a value is not a quote inside the value.
+    const struct {
+        const char* sql;
+        const char* cause;
+    } causes[] = {
+        {"DELETE FROM tovar WHERE r_id=\"21\";", "Точка с запятой в позиции 34"},
+        {"DELETE FROM tovar WHERE r_id=\"21\" ;", "Точка с запятой в позиции 35"},
+        {"DELETE FROM tovar WHERE r_id=\"21\"; DELETE FROM oper", "Точка с запятой"},
+        {"DELETE FROM tovar WHERE r_id=\"21\"--", "Комментарий «--» в позиции 34"},
+        {"DELETE FROM tovar WHERE r_id=\"21\" -- все", "Комментарий «--»"},
+        {"UPDATE tovar SET t_col=\"1\", t_col=\"2\"", "Поле T_col указано дважды"},
+        {"UPDATE tovar SET t_name=\"Хлеб😀\"", "«😀» (U+1F600)"},
+        {"UPDATE tovar SET t_name=\"Хлеб😀\"", "Windows-1251"},
+        // 19 letters and an emoji: refused for the emoji, not as 21 characters long.
+        {"UPDATE tovar SET t_name=\"Ааааааааааааааааааа😀\"", "U+1F600"},
+    };
+    for (const auto& c : causes)
+        EXPECT_TRUE(message(c.sql).contains(QString::fromUtf8(c.cause))) << c.sql << "\n" << message(c.sql).toStdString();
+    EXPECT_FALSE(message("UPDATE tovar SET t_name=\"Ааааааааааааааааааа😀\"").contains(QStringLiteral("длиннее")));
+    // Widths are counted in characters: 20 Cyrillic letters (40 bytes in UTF-8) fit Alpha(20), and the
+    // Windows-1251 signs beyond ASCII are stored.
+    EXPECT_TRUE(message("INSERT INTO tovar VALUES(\"21\",\"Аааааааааааааааааааа\",\"1\",\"1\",\"1\")").isEmpty());
+    EXPECT_TRUE(message("INSERT INTO tovar VALUES(\"21\",\"№ «Ёлка» € — ЇїҐґ\",\"1\",\"1\",\"1\")").isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT t_name FROM tovar")).last(), QStringLiteral("№ «Ёлка» € — ЇїҐґ"));
+}
+
+// The total of the goods values was SQLite's binary sum: a thousand lines of 0,1 gave 99,9999999999986.
+TEST_F(EngineTest, SumAddsAmountsAsTheDecimalsTheyAre) {
+    {
+        Transaction transaction(*engine);
+        for (int i = 0; i < 1000; ++i)
+            exec(QStringLiteral("INSERT INTO tovar VALUES(\"21\",\"Спички\",\"0.1\",\"1\",\"0.1\")"));
+        exec(QStringLiteral("INSERT INTO tovar(r_id,t_name) VALUES(\"21\",\"Пусто\")"));
+        transaction.commit();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(t_summ) FROM tovar")), QStringList{QStringLiteral("100")});
+    exec(QStringLiteral("INSERT INTO tovar VALUES(\"21\",\"Соль\",\"55.74625\",\"1\",\"55.74625\")"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(t_summ) FROM tovar")), QStringList{QStringLiteral("155,74625")});
+}
+
+// "database disk image is malformed" did not say which of the five files is damaged.
+TEST_F(EngineTest, ADamagedTableFileIsNamed) {
+    {
+        Transaction transaction(*engine);
+        for (int i = 0; i < 400; ++i)
+            exec(QStringLiteral("INSERT INTO tovar VALUES(\"21\",\"Товар %1\",\"2.5\",\"%1\",\"1\")").arg(i));
+        transaction.commit();
+    }
+    engine->closeTables();
+    QFile file(path(QStringLiteral("tovar.db")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    // Every page after the first (the schema) is overwritten: the table's b-tree is garbage.
+    file.seek(4096);
+    file.write(QByteArray(int(size - 4096), '\x5a'));
+    file.close();
+    QString text;
+    try {
+        rows(QStringLiteral("SELECT * FROM tovar"));
+    } catch (const EngineError& error) {
+        text = error.message();
+    }
+    EXPECT_TRUE(text.contains(path(QStringLiteral("tovar.db")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("поврежден"))) << text.toStdString();
 }
 
 TEST_F(EngineTest, ClosedHandlesLetFilesBeReplacedAndStatementsStillRun) {

@@ -20,6 +20,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 namespace {
@@ -66,6 +71,20 @@ TEST_F(AboutHelpTest, AboutWindowShowsPictureAndTextAndOkClosesIt) {
     EXPECT_TRUE(Form7->BitBtn1->isDefault());
     QTest::mouseClick(Form7->BitBtn1, Qt::LeftButton);
     EXPECT_FALSE(Form7->isVisible());
+}
+
+// The first line was wrapped into two, so the window showed three lines or more.
+TEST_F(AboutHelpTest, AboutTextStaysTwoWholeLines) {
+    Form7->show();
+    QCoreApplication::processEvents();
+    QTextDocument* document = Form7->Memo2->document();
+    ASSERT_EQ(document->blockCount(), 2);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+    EXPECT_EQ(document->documentLayout()->documentSize().height(), 2); // lines, for plain text
+    // Each line whole in the box: nothing to scroll to at the right or below.
+    EXPECT_EQ(Form7->Memo2->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(Form7->Memo2->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(JpegDecoderTest, DecodesTheAboutPicture) {

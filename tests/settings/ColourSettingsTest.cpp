@@ -3,6 +3,9 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/Unit1.h"
+#include "operations/Unit5.h"
+#include "operations/Unit6.h"
+#include "store/FilteredLineEdit.h"
 #include "settings/ColorBox.h"
 #include "settings/Unit10.h"
 #include "store/PaintedComboBox.h"
@@ -10,7 +13,12 @@
 #include "store/Settings.h"
 
 #include <QColorDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -163,4 +171,64 @@ TEST_F(ColourSettingsTest, RefusedWriteKeepsTheSchemeAndTheWindow) {
     EXPECT_EQ(boxes[0].text, QStringLiteral("Unable to write to ") + missing + QStringLiteral("Zelmar.ini"));
     EXPECT_EQ(stateColours(), kDefaults);
     EXPECT_TRUE(Form10->isVisible());
+}
+
+namespace {
+
+int pixelsOf(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+// The grids' title rows turned bold whenever a row was current (and regular on an empty grid); they
+// keep the system's look whatever the rows do.
+TEST_F(ColourSettingsTest, GridTitleRowsLookTheSameWithAndWithoutACurrentRow) {
+    const int agent = addAgent(QStringLiteral("Петров"));
+    addGoods(agent, QStringLiteral("Хлеб"), QStringLiteral("4.5"), QStringLiteral("2"), QStringLiteral("9"));
+    exec(QStringLiteral("INSERT INTO oper VALUES(\"%1\",\"05.03.2004\",\"10:00:00\",\"Приход\",\"Хозяин\","
+                        "\"Хлеб\",\"4.5\",\"2\",\"9\")")
+             .arg(agent));
+    exec(QStringLiteral("INSERT INTO kassa VALUES(\"%1\",\"05.03.2004\",\"100\",\"55\")").arg(agent));
+    ASSERT_TRUE(start());
+    // The cash grid, and the recount's entry table with one article entered.
+    Form1->Timer1Timer();
+    Form1->Button7Click();
+    Form5->FormActivate();
+    Form1->Button6Click();
+    Form6->FormActivate();
+    QTest::keyClicks(Form6->Edit2, "1");
+    Form6->BitBtn1Click();
+    for (QTableView* grid : {Form1->DBGrid1, Form1->DBGrid2, Form5->DBGrid1,
+                             static_cast<QTableView*>(Form6->StringGrid1)}) {
+        ASSERT_GT(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        const QImage withCurrentRow = grid->horizontalHeader()->grab().toImage();
+        grid->selectionModel()->clear();
+        const QImage withoutCurrentRow = grid->horizontalHeader()->grab().toImage();
+        EXPECT_EQ(withCurrentRow, withoutCurrentRow) << grid->objectName().toStdString();
+    }
+}
+
+// An empty agent list with the focus was painted in cl3 although it shows no entry.
+TEST_F(ColourSettingsTest, AnEmptyAgentListWithTheFocusIsNotPaintedInTheCursorColour) {
+    ASSERT_TRUE(start());
+    Form1->activateWindow();
+    QCoreApplication::processEvents();
+    Form1->ComboBox1->setFocus();
+    ASSERT_TRUE(Form1->ComboBox1->hasFocus());
+    ASSERT_EQ(Form1->ComboBox1->count(), 0);
+    const QColor cl3(0, 128, 128);
+    EXPECT_EQ(pixelsOf(Form1->ComboBox1->grab().toImage(), cl3), 0);
+
+    // With an entry the face of the focused list is the selected entry, on cl3.
+    addAgent(QStringLiteral("Петров"));
+    Form1->RefreshMainWindow();
+    Form1->ComboBox1->setFocus();
+    ASSERT_EQ(Form1->ComboBox1->count(), 1);
+    EXPECT_GT(pixelsOf(Form1->ComboBox1->grab().toImage(), cl3), 50);
 }

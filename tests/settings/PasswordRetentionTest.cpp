@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "app/Unit12.h"
+#include "platform/Application.h"
 #include "settings/Unit11.h"
 #include "settings/Unit13.h"
 #include "store/FilteredLineEdit.h"
@@ -12,6 +13,9 @@
 #include "store/ProgramState.h"
 #include "store/Settings.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,7 +31,6 @@ const QString kMismatch = QStringLiteral("Подтверждение не сов
 const QString kSaved = QStringLiteral("Пароль был успешно сохранен.");
 const QString kRemoved =
     QStringLiteral("Пароль был удален. Теперь при запуске программы пароль не нужно будет вводить.");
-const QString kWrongOld = QStringLiteral("Старый пароль введен неправильно. Повторите попытку.");
 
 } // namespace
 
@@ -46,13 +49,13 @@ protected:
         Ledger::close();
         ASSERT_TRUE(start());
     }
+    // Through the main window's menu item, as the user opens it.
     void openPassword() {
-        Form11->show();
-        Form11->FormActivate();
+        Form1->N20Click();
+        QApplication::processEvents();
     }
-    void savePassword(const QString& old, const QString& password, const QString& confirmation) {
+    void savePassword(const QString& password, const QString& confirmation) {
         openPassword();
-        typeText(Form11->Edit3, old);
         typeText(Form11->Edit1, password);
         typeText(Form11->Edit2, confirmation);
         boxes.clear();
@@ -78,7 +81,7 @@ TEST_F(PasswordRetentionTest, MismatchedConfirmationStoresNothing) {
         const char* confirmation;
     } cases[] = {{"Secret", "secret"}, {"Пароль", "пароль"}, {"abc", ""}, {"", "abc"}};
     for (const auto& c : cases) {
-        savePassword(QString(), QString::fromUtf8(c.password), QString::fromUtf8(c.confirmation));
+        savePassword(QString::fromUtf8(c.password), QString::fromUtf8(c.confirmation));
         EXPECT_EQ(texts(), QStringList{kMismatch}) << c.password;
         EXPECT_TRUE(Form11->Edit1->text().isEmpty());
         EXPECT_TRUE(Form11->Edit2->text().isEmpty());
@@ -90,9 +93,8 @@ TEST_F(PasswordRetentionTest, MismatchedConfirmationStoresNothing) {
 TEST_F(PasswordRetentionTest, SavedPasswordIsAskedAtTheNextStartExactly) {
     startNow();
     openPassword();
-    EXPECT_FALSE(Form11->Edit3->isEnabled()); // no password yet, so no old one to give
     EXPECT_EQ(Form11->Edit1->echoMode(), QLineEdit::Password);
-    savePassword(QString(), QStringLiteral("Тайна7"), QStringLiteral("Тайна7"));
+    savePassword(QStringLiteral("Тайна7"), QStringLiteral("Тайна7"));
     EXPECT_EQ(texts(), QStringList{kSaved});
     EXPECT_FALSE(Form11->isVisible());
     EXPECT_TRUE(Form11->Edit1->text().isEmpty());
@@ -109,22 +111,23 @@ TEST_F(PasswordRetentionTest, SavedPasswordIsAskedAtTheNextStartExactly) {
     EXPECT_TRUE(Form1->isVisible());
 }
 
-TEST_F(PasswordRetentionTest, SetPasswordChangesOnlyWithTheOldOne) {
+// The window asked for the old password once one was set, and refused the change without it.
+TEST_F(PasswordRetentionTest, ASetPasswordIsChangedAndRemovedWithoutTheOldOne) {
     WriteSetting(QStringLiteral("Security"), QStringLiteral("Pwd"), PasswordDigest(QStringLiteral("Старый")));
     startNow();
     Form12->hide();
-    const QString before = storedDigest();
-    for (const char* wrong : {"", "старый", "Старый "}) {
-        savePassword(QString::fromUtf8(wrong), QString(), QString());
-        EXPECT_EQ(texts(), QStringList{kWrongOld}) << wrong;
-        EXPECT_TRUE(Form11->Edit3->text().isEmpty());
-        EXPECT_TRUE(Form11->isVisible());
-        EXPECT_EQ(storedDigest(), before);
-        Form11->Edit1->clear();
-        Form11->Edit2->clear();
-    }
-    // The right old password and both new boxes empty remove the password.
-    savePassword(QStringLiteral("Старый"), QString(), QString());
+    openPassword();
+    QStringList labels;
+    for (const QLabel* label : Form11->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_EQ(labels, QStringList({QStringLiteral("Новый пароль:"), QStringLiteral("Подтверждение:")}));
+    EXPECT_EQ(Form11->findChildren<QLineEdit*>().size(), 2);
+
+    savePassword(QStringLiteral("Новый"), QStringLiteral("Новый"));
+    EXPECT_EQ(texts(), QStringList{kSaved});
+    EXPECT_EQ(storedDigest(), PasswordDigest(QStringLiteral("Новый")));
+
+    savePassword(QString(), QString());
     EXPECT_EQ(texts(), QStringList{kRemoved});
     EXPECT_EQ(storedDigest(), PasswordDigest(QString()));
     restart();
@@ -132,11 +135,33 @@ TEST_F(PasswordRetentionTest, SetPasswordChangesOnlyWithTheOldOne) {
     EXPECT_FALSE(Form12->isVisible());
 }
 
+// Opening the window read the settings file, so with Zelmar.ini gone the program ended there. A
+// missing file stops nothing: the write creates it holding just the password.
+TEST_F(PasswordRetentionTest, WithTheSettingsFileMissingTheWindowOpensAndTheWriteCreatesIt) {
+    startNow();
+    // The main window's own activation reads the file; it has run before the file goes.
+    QApplication::processEvents();
+    ASSERT_TRUE(Form1->isActiveWindow());
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Zelmar.ini"))));
+    openPassword();
+    ASSERT_TRUE(Form11->isActiveWindow());
+    EXPECT_FALSE(Application::instance()->endRequested());
+    EXPECT_TRUE(Form11->isVisible());
+    EXPECT_TRUE(boxes.empty());
+
+    typeText(Form11->Edit1, QStringLiteral("x"));
+    typeText(Form11->Edit2, QStringLiteral("x"));
+    QTest::mouseClick(Form11->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(texts(), QStringList{kSaved});
+    EXPECT_EQ(readFile(QStringLiteral("Zelmar.ini")),
+              QByteArray("[Security]\r\nPwd=") + PasswordDigest(QStringLiteral("x")).toLatin1() + "\r\n");
+    EXPECT_FALSE(Application::instance()->endRequested());
+}
+
 TEST_F(PasswordRetentionTest, CancelKeepsTheNewPasswordBoxes) {
     WriteSetting(QStringLiteral("Security"), QStringLiteral("Pwd"), PasswordDigest(QStringLiteral("old")));
     startNow();
     openPassword();
-    typeText(Form11->Edit3, QStringLiteral("old"));
     typeText(Form11->Edit1, QStringLiteral("new"));
     typeText(Form11->Edit2, QStringLiteral("ne"));
     QTest::mouseClick(Form11->BitBtn2, Qt::LeftButton);
@@ -144,7 +169,6 @@ TEST_F(PasswordRetentionTest, CancelKeepsTheNewPasswordBoxes) {
     openPassword();
     EXPECT_EQ(Form11->Edit1->text(), QStringLiteral("new"));
     EXPECT_EQ(Form11->Edit2->text(), QStringLiteral("ne"));
-    EXPECT_TRUE(Form11->Edit3->text().isEmpty());
     EXPECT_EQ(storedDigest(), PasswordDigest(QStringLiteral("old")));
 }
 
@@ -193,17 +217,26 @@ TEST_F(PasswordRetentionTest, RetentionBoxTakesAtMostThreeDigits) {
     EXPECT_EQ(Form13->Edit1->text(), QString());
 }
 
+// An emptied box showed a message of the program's own; now "Сохранить" simply cannot be pressed.
 TEST_F(PasswordRetentionTest, RetentionSaveStoresOnlyAWholeNumberOfDays) {
     startNow();
     openRetention();
-    Form13->Edit1->clear();
-    QTest::mouseClick(Form13->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("Укажите количество дней: целое число от 0 до 999.")});
+    EXPECT_TRUE(Form13->BitBtn1->isEnabled());
+    Form13->Edit1->setFocus();
+    QTest::keyClick(Form13->Edit1, Qt::Key_End);
+    QTest::keyClick(Form13->Edit1, Qt::Key_Backspace);
+    QTest::keyClick(Form13->Edit1, Qt::Key_Backspace);
+    ASSERT_EQ(Form13->Edit1->text(), QString());
+    EXPECT_FALSE(Form13->BitBtn1->isEnabled());
+    QTest::keyClick(Form13->Edit1, Qt::Key_Return);
+    Form13->BitBtn1Click(); // a press that came before the button went grey
+    EXPECT_EQ(texts(), QStringList());
     EXPECT_TRUE(Form13->isVisible());
     EXPECT_EQ(ReadSetting(QStringLiteral("Other"), QStringLiteral("bc")), QStringLiteral("30"));
     EXPECT_EQ(State().backupDays, QStringLiteral("30"));
 
     QTest::keyClicks(Form13->Edit1, QStringLiteral("45"));
+    EXPECT_TRUE(Form13->BitBtn1->isEnabled());
     QTest::mouseClick(Form13->BitBtn1, Qt::LeftButton);
     EXPECT_FALSE(Form13->isVisible());
     EXPECT_EQ(ReadSetting(QStringLiteral("Other"), QStringLiteral("bc")), QStringLiteral("45"));

@@ -97,12 +97,15 @@ TEST_F(SalaryTest, PastedTextThatIsNoNumberIsNeverStored) {
     Form9->Edit1->insert(QStringLiteral(",5,5")); // digits and separators that are still no number
     Form9->Timer1Timer();
     EXPECT_FALSE(Form9->BitBtn1->isEnabled());
-    // Pressed before the tick has caught up: nothing is written.
+    // Pressed before the tick has caught up: nothing is written and no message of the program's own
+    // appears (there was one), the button just goes grey.
+    boxes.clear();
     Form9->BitBtn1Click();
     EXPECT_EQ(stored("Labor Rate"), QStringLiteral("50"));
     EXPECT_EQ(State().laborRate, QStringLiteral("50"));
     EXPECT_TRUE(Form9->isVisible());
-    EXPECT_NE(lastText(), QStringLiteral("Зарплата успешно сохранена."));
+    EXPECT_FALSE(Form9->BitBtn1->isEnabled());
+    EXPECT_TRUE(boxes.empty()) << lastText().toStdString();
 }
 
 TEST_F(SalaryTest, AHandEditedValueShowsButCannotBeSavedAgain) {

@@ -93,9 +93,56 @@ TEST(Procedures, NameWithInitials) {
     } cases[] = {
         {"Петров Иван Сергеевич", "Петров И.С."}, {"Петров Иван", "И."}, {"Ab.cd", "b."},
         {"Петров", ""}, {"", ""}, {"Константинопольский Иван Петрович", "Константинопольский И.П."},
+        // Parts with blanks of their own, where the steps would give «Римский К.рсаков А.на М.П.».
+        {"Римский Корсаков Анна Мария Петровна", "Римский К.А.М.П."},
+        {"Константинопольский Анна Мария Петровна", "Константинопольский А.М."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameWithInitials(QString::fromUtf8(c.name)).toStdString(), c.shortName) << c.name;
+}
+
+// A long short name did not fit o_komu: every transfer to or from such an agent and every recount of
+// him was refused. Every name the card admits (parts of 2 to 20, 15 and 20 characters, blanks
+// anywhere) gives a short name the journal takes.
+TEST_F(ProceduresTest, EveryShortNameTheCardAdmitsFitsTheJournal) {
+    const QStringList surnames{QStringLiteral("Римский Корсаков"), QStringLiteral("Ааааааааааааааааааааа").left(20),
+                               QStringLiteral("А Б В Г Д Е Ж З И К "), QStringLiteral(" Аа"), QStringLiteral("Аа  Бб   Вв")};
+    const QStringList names{QStringLiteral("Анна Мария"), QStringLiteral("Иван"), QStringLiteral("А Б В Г Д Е Ж З"),
+                            QStringLiteral("  "), QStringLiteral("Ааааааааааааааа")};
+    const QStringList patronymics{QStringLiteral("Петровна"), QStringLiteral("Б Б Б Б Б Б Б Б Б Б "),
+                                  QStringLiteral("Ааааааааааааааааааааа").left(20), QStringLiteral("Ии")};
+    Transaction transaction(Ledger::engine()); // one write of the files for all the rows
+    for (const QString& f : surnames) {
+        for (const QString& n : names) {
+            for (const QString& o : patronymics) {
+                const QString shortName = NameWithInitials(f + QLatin1Char(' ') + n + QLatin1Char(' ') + o);
+                EXPECT_LE(shortName.size(), kShortNameWidth) << shortName.toStdString();
+                EXPECT_NO_THROW(ExecWorkQuery(QStringLiteral("INSERT INTO oper(r_id, o_date, o_time, o_name, o_komu) "
+                                                             "VALUES(\"%1\",\"%2\",\"%3\",\"Переучет\",\"%4\")")
+                                                  .arg(QString::number(agent), RegionalSettings::formatDate(QDate(2024, 2, 1)),
+                                                       RegionalSettings::formatTime(QTime(10, 0)), shortName)))
+                    << shortName.toStdString();
+            }
+        }
+    }
+}
+
+// Amounts computed from amounts in hryvnias and kopecks were written with binary noise:
+// "Остаток: 0,199999999999996 грн." after returning 61,85 of 62,05, 2,27373675443232E-13 after
+// passing on everything taken.
+TEST_F(ProceduresTest, RemainderIsWrittenAsTheAmountItIs) {
+    setRemainder("62.05");
+    AddToRemainder(agent, -61.85);
+    EXPECT_EQ(remainderText(), QStringLiteral("0.2"));
+    setRemainder("0");
+    const double price = 100.99;
+    AddToRemainder(agent, 12 * price);
+    AddToRemainder(agent, -(price * 12));
+    EXPECT_EQ(remainderText(), QStringLiteral("0"));
+    // A remainder with fractional kopecks stays exact.
+    setRemainder("55.74625");
+    AddToRemainder(agent, 0.01);
+    EXPECT_EQ(remainderText(), QStringLiteral("55.75625"));
 }
 
 TEST(Procedures, LowerCaseRuFoldsLatinAndRussianCapitalsOnly) {
@@ -109,10 +156,25 @@ TEST(Procedures, FindHeldGoodsMatchesWholeNamesLetterCaseAside) {
     State().heldGoods.append(QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("3"));
     EXPECT_EQ(FindHeldGoods(QStringLiteral("хлеб"), QStringLiteral("true")), QStringLiteral("1"));
     EXPECT_EQ(FindHeldGoods(QStringLiteral("хлеб"), QStringLiteral("false")), QStringLiteral("Хлеб"));
-    EXPECT_EQ(FindHeldGoods(QStringLiteral("хле"), QStringLiteral("true")), QStringLiteral("False"));
-    EXPECT_EQ(FindHeldGoods(QStringLiteral("Хлеб "), QStringLiteral("true")), QStringLiteral("False"));
+    EXPECT_EQ(FindHeldGoods(QStringLiteral("хле"), QStringLiteral("true")), NotHeld());
+    EXPECT_EQ(FindHeldGoods(QStringLiteral("Хлеб "), QStringLiteral("true")), NotHeld());
     // The empty entry after the last one matches an empty name.
     EXPECT_EQ(FindHeldGoods(QString(), QStringLiteral("true")), QStringLiteral("2"));
+}
+
+// An article really named «False» was read as "not held": every add started a second goods line, and
+// a return then deleted both while the journal and the remainder accounted for one.
+TEST(Procedures, NotHeldNeverEqualsAGoodsName) {
+    State() = ProgramState();
+    State().heldGoods.append(QStringLiteral("False"), QStringLiteral("1"), QStringLiteral("4"));
+    EXPECT_EQ(FindHeldGoods(QStringLiteral("false"), QStringLiteral("false")), QStringLiteral("False"));
+    EXPECT_EQ(FindHeldGoods(QStringLiteral("FALSE"), QStringLiteral("true")), QStringLiteral("0"));
+    for (const char* missing : {"Мыло", "True", "false "}) {
+        const QString answer = FindHeldGoods(QString::fromUtf8(missing), QStringLiteral("false"));
+        EXPECT_EQ(answer, NotHeld()) << missing;
+        EXPECT_NE(LowerCaseRu(answer), QStringLiteral("false")) << missing;
+    }
+    State() = ProgramState();
 }
 
 TEST(Procedures, HeldGoodsListGrowsPastAMillion) {

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -359,12 +362,35 @@ TEST_F(SettingsTest, WriteOverAFolderInPlaceOfTheFileIsRefused) {
               QStringList{"inside"});
 }
 
+// Permission bits do not stop root, and CI runs as root: there the write runs in a child process
+// that has given up root for the unprivileged user nobody, in a folder everyone may write to, so
+// that only the file's own read-only bits can refuse it.
 TEST_F(SettingsTest, WriteToAReadOnlyFileIsRefusedAndLeavesItUnchanged) {
     writeFile(defaultFile);
-    QFile::setPermissions(pathOf("Zelmar.ini"), QFile::ReadOwner | QFile::ReadUser);
-    if (QFileInfo(pathOf("Zelmar.ini")).isWritable())
-        GTEST_SKIP() << "permissions do not block writes for this user (root)";
-    EXPECT_EQ(refusedWriteMessage("Other", "Bc", "5"), "Unable to write to " + pathOf("Zelmar.ini"));
+    const QString file = pathOf("Zelmar.ini");
+    const QString expected = "Unable to write to " + file;
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+    if (geteuid() != 0) {
+        EXPECT_EQ(refusedWriteMessage("Other", "Bc", "5"), expected);
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            // The folder must be open to this user; otherwise a refusal would prove nothing.
+            if (access(QFile::encodeName(folder.path()).constData(), W_OK | X_OK) != 0 ||
+                access(QFile::encodeName(file).constData(), R_OK) != 0)
+                _exit(2);
+            _exit(refusedWriteMessage("Other", "Bc", "5") == expected ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write went through or gave another message; 2: the test "
+                                             "folder is closed to the user nobody; 3: root could not be given up";
+    }
     EXPECT_EQ(readFile(), defaultFile);
 }
 

@@ -1,0 +1,36 @@
+# Builds the help file in two folders of different depth, as the build does, and checks that the two
+# files are the same bytes, that every context number maps to a relative topic name, and that the
+# title and the contents read as Russian in the file's code page (Windows-1251): stored in UTF-8 they
+# read "Р—РµР»РјР°СЂ" in other readers.
+file(REMOVE_RECURSE ${WORK})
+foreach(folder a x/yy/zzzzzzzzzzzz)
+    set(stage ${WORK}/${folder})
+    execute_process(COMMAND ${TOOL} stage ${SOURCE} ${stage} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "staging in ${stage} failed")
+    endif()
+    execute_process(COMMAND ${CHMCMD} --no-html-scan /proc/self/cwd/Zelmar.hhp WORKING_DIRECTORY ${stage}
+                    OUTPUT_QUIET ERROR_QUIET)
+    execute_process(COMMAND ${TOOL} settle ${stage}/Zelmar.chm /proc/self/cwd/ RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "compiling in ${stage} failed")
+    endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/Zelmar.chm ${WORK}/x/yy/zzzzzzzzzzzz/Zelmar.chm
+                RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+    message(FATAL_ERROR "the two builds differ")
+endif()
+execute_process(COMMAND ${TOOL} contexts ${WORK}/a/Zelmar.chm OUTPUT_VARIABLE map RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT map MATCHES "^1 obzor.htm\n" OR NOT map MATCHES "\n12 kassa.htm\n" OR map MATCHES "/")
+    message(FATAL_ERROR "context map not relative:\n${map}")
+endif()
+file(READ ${WORK}/a/Zelmar.chm head LIMIT 24 HEX)
+string(SUBSTRING "${head}" 32 8 stamp)
+if(NOT stamp STREQUAL "00000000")
+    message(FATAL_ERROR "the header keeps a compile time: ${stamp}")
+endif()
+execute_process(COMMAND ${TOOL} contents ${WORK}/a/Zelmar.chm OUTPUT_VARIABLE contents RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT contents MATCHES "^Зелмар: справка\nСодержание\nОбщие сведения\n")
+    message(FATAL_ERROR "title and contents do not read as Windows-1251 Russian:\n${contents}")
+endif()
