@@ -12,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "platform/ProgramEnd.h"
 #include "platform/RegionalSettings.h"
+#include "reports/ReportsMenu.h"
 #include "settings/Unit10.h"
 #include "settings/Unit11.h"
 #include "settings/Unit13.h"
@@ -284,6 +285,7 @@ void TForm1::buildMenu() {
     item(setup, &N16, "N16", "Зарплата", &TForm1::N16Click);
     item(setup, &N17, "N17", "Цвета", &TForm1::N17Click);
     item(setup, &N20, "N20", "Пароль", &TForm1::N20Click);
+    new ReportsMenu(menuBar(), ComboBox1, &Query2, this);
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
     item(help, &N21, "N21", "Помощь", &TForm1::N21Click);
     item(help, &N18, "N18", "О программе", &TForm1::N18Click);

@@ -1,0 +1,450 @@
+// The reports against their floor, in the same run, at three ledger sizes (S: 100 agents and 20,000
+// journal rows, M: 1,000 and 200,000, L: 10,000 and 2,000,000): opening the statement of one agent for
+// a year, the delivery note of one agent's whole journal and the grid "Товар у реализаторов" through
+// the program's own reads, against raw SQLite running the same reads through the C API. Both sides
+// then do the same layout: the printed document laid out on A4 pages, or the grid's lines sorted and
+// handed to its model. Prints the ratio per report and size.
+#include "bench/RatioReporter.h"
+#include "platform/RegionalSettings.h"
+#include "platform/engine/Catalogue.h"
+#include "platform/engine/Collations.h"
+#include "platform/engine/Query.h"
+#include "platform/engine/TableFiles.h"
+#include "reports/AgentStatement.h"
+#include "reports/GoodsAtAgents.h"
+#include "reports/GoodsAtAgentsModel.h"
+#include "reports/JournalShown.h"
+#include "reports/NoteDocument.h"
+#include "reports/StatementDocument.h"
+#include "store/Ledger.h"
+#include "store/procedures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Size {
+    const char* name;
+    int agents;
+    int goodsLines;
+    int journalRows;
+    int cashEntries;
+};
+
+const Size kSizes[] = {
+    {"S", 100, 2000, 20000, 3000}, {"M", 1000, 20000, 200000, 30000}, {"L", 10000, 200000, 2000000, 300000}};
+const QDate kFirstDay(2024, 1, 1);
+const int kDays = 3 * 365;
+const QDate kFrom(2025, 1, 1);
+const QDate kTo(2025, 12, 31);
+
+void run(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, error);
+        std::exit(1);
+    }
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    return s;
+}
+
+void bindText(sqlite3_stmt* s, int i, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    sqlite3_bind_text(s, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+}
+
+QString iso(const QDate& day) {
+    return day.toString(Qt::ISODate);
+}
+
+sqlite3* openFolder(const QString& folder) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("realizators.db")).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READWRITE, nullptr);
+    Collations::registerOn(db);
+    for (const char* name : {"tovar", "oper", "kassa", "info"})
+        run(db,
+            QStringLiteral("ATTACH '%1' AS \"%2\"")
+                .arg(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".db")), QLatin1String(name))
+                .toUtf8()
+                .constData());
+    return db;
+}
+
+// A ledger of the size: agents with Cyrillic names, goods lines of 500 articles, a journal of every
+// kind over three years, one cash entry per agent and day at most.
+void fill(const QString& folder, const Size& size) {
+    for (const TableDef& table : Catalogue::tables())
+        TableFiles::createEmpty(table, QDir(folder).filePath(table.fileName));
+    sqlite3* db = openFolder(folder);
+    run(db, "BEGIN");
+    const char* surnames[] = {"Петров",   "Сидоров",    "Иванов",   "Ковальчук",
+                              "Шевченко", "Бондаренко", "Ткаченко", "Мельник"};
+    sqlite3_stmt* s = prepare(db, "INSERT INTO realizators VALUES(NULL,?,'Иван','Сергеевич','АА123456','г. "
+                                  "Киев, ул. Крещатик, 1',?,?)");
+    for (int i = 0; i < size.agents; ++i) {
+        bindText(s, 1, QString::fromUtf8(surnames[i % 8]) + QString::number(i));
+        sqlite3_bind_double(s, 2, i * 1.5);
+        sqlite3_bind_double(s, 3, i % 3 - 1);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    const auto article = [](int i) {
+        return (i % 2 ? QStringLiteral("товар ") : QStringLiteral("Товар ")) + QString::number(i % 500);
+    };
+    s = prepare(db, "INSERT INTO tovar VALUES(?,?,?,?,?)");
+    for (int i = 0; i < size.goodsLines; ++i) {
+        sqlite3_bind_int(s, 1, 21 + i % size.agents);
+        bindText(s, 2, article(i));
+        sqlite3_bind_double(s, 3, 2.5 + i % 50);
+        sqlite3_bind_double(s, 4, 1 + i % 7);
+        sqlite3_bind_double(s, 5, (2.5 + i % 50) * (1 + i % 7));
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    const char* kinds[] = {"Приход", "Приход", "Уход", "Возврат", "Переучет"};
+    s = prepare(db, "INSERT INTO oper VALUES(?,?,?,?,?,?,?,?,?)");
+    for (int i = 0; i < size.journalRows; ++i) {
+        const QString kind = QString::fromUtf8(kinds[i % 5]);
+        sqlite3_bind_int(s, 1, 21 + i % size.agents);
+        bindText(s, 2,
+                 iso(kFirstDay.addDays((i / size.agents) * kDays / (size.journalRows / size.agents + 1))));
+        bindText(s, 3, QTime(8, 0).addSecs(i % 36000).toString(QStringLiteral("HH:mm:ss")));
+        bindText(s, 4, kind);
+        bindText(s, 5,
+                 kind == QStringLiteral("Уход") ? QStringLiteral("Сидоров И.С.") : QStringLiteral("Хозяин"));
+        if (kind == QStringLiteral("Переучет")) {
+            for (int c = 6; c <= 9; ++c)
+                sqlite3_bind_null(s, c);
+        } else {
+            bindText(s, 6, article(i));
+            sqlite3_bind_double(s, 7, 2.5 + i % 50);
+            sqlite3_bind_double(s, 8, 1 + i % 7);
+            sqlite3_bind_double(s, 9, (2.5 + i % 50) * (1 + i % 7));
+        }
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    s = prepare(db, "INSERT INTO kassa VALUES(?,?,?,?)");
+    for (int i = 0; i < size.cashEntries; ++i) {
+        sqlite3_bind_int(s, 1, 21 + i % size.agents);
+        bindText(s, 2, iso(kFirstDay.addDays(i / size.agents)));
+        sqlite3_bind_double(s, 3, 100 + i % 300);
+        sqlite3_bind_double(s, 4, 50 + (100 + i % 300) * 0.05);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    run(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+// One ledger per size, made when its first benchmark runs; the program's engine and the raw
+// connection both stand over it.
+struct Ledgers {
+    std::map<std::string, std::unique_ptr<QTemporaryDir>> folders;
+    std::string open;
+    sqlite3* raw = nullptr;
+
+    void use(const Size& size) {
+        if (open == size.name)
+            return;
+        if (raw)
+            sqlite3_close(raw);
+        auto& folder = folders[size.name];
+        if (!folder) {
+            folder = std::make_unique<QTemporaryDir>();
+            fill(folder->path(), size);
+        }
+        Ledger::close();
+        Ledger::open(folder->path() + QLatin1Char('/'));
+        Ledger::engine().openTables();
+        raw = openFolder(folder->path());
+        open = size.name;
+    }
+};
+
+Ledgers ledgers;
+
+int agentFor(const Size& size, int iteration) {
+    return 21 + (iteration * 37) % size.agents;
+}
+
+// The layout both sides do: the document laid out on A4 pages.
+int layOut(const ReportHtml& html) {
+    const std::unique_ptr<QTextDocument> document = html.document();
+    document->setPageSize(QSizeF(595, 842));
+    return document->pageCount();
+}
+
+// Raw rows of one statement, read into the program's own row values.
+AgentDetails rawAgent(int agent) {
+    AgentDetails details;
+    details.id = agent;
+    sqlite3_stmt* s = prepare(ledgers.raw, "SELECT * FROM main.realizators WHERE R_id = ?1");
+    sqlite3_bind_int(s, 1, agent);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        const auto text = [s](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+        };
+        details.surname = text(1);
+        details.name = text(2);
+        details.patronymic = text(3);
+        details.passport = text(4);
+        details.address = text(5);
+        details.remainder = sqlite3_column_double(s, 6);
+        details.debt = sqlite3_column_double(s, 7);
+    }
+    sqlite3_finalize(s);
+    return details;
+}
+
+JournalRow rawJournalRow(sqlite3_stmt* s) {
+    const auto text = [s](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+    };
+    JournalRow row;
+    row.date = QDate::fromString(text(1), Qt::ISODate);
+    row.time = QTime::fromString(text(2), QStringLiteral("HH:mm:ss"));
+    row.kind = text(3);
+    row.counterpart = text(4);
+    row.hasGoods = sqlite3_column_type(s, 7) != SQLITE_NULL;
+    row.article = text(5);
+    row.price = sqlite3_column_double(s, 6);
+    row.count = qint64(sqlite3_column_double(s, 7));
+    row.sum = sqlite3_column_double(s, 8);
+    return row;
+}
+
+AgentStatement rawStatement(int agent) {
+    AgentStatement st;
+    st.agent = rawAgent(agent);
+    st.from = kFrom;
+    st.to = kTo;
+    st.asOf = QDate::currentDate();
+    sqlite3_stmt* s =
+        prepare(ledgers.raw, "SELECT * FROM oper.oper WHERE R_id = ?1 AND O_date BETWEEN ?2 AND ?3 "
+                             "ORDER BY O_date, O_time, rowid");
+    sqlite3_bind_int(s, 1, agent);
+    bindText(s, 2, iso(kFrom));
+    bindText(s, 3, iso(kTo));
+    QHash<QString, int> groups;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const JournalRow row = rawJournalRow(s);
+        if (row.kind == QStringLiteral("Переучет")) {
+            st.recounts.append(row);
+            continue;
+        }
+        if (!groups.contains(row.kind)) {
+            groups.insert(row.kind, st.kinds.size());
+            st.kinds.append({row.kind, {}, 0, 0});
+        }
+        AgentStatement::KindGroup& g = st.kinds[groups.value(row.kind)];
+        g.rows.append(row);
+        g.count += row.count;
+        g.sum += row.sum;
+    }
+    sqlite3_finalize(s);
+    s = prepare(
+        ledgers.raw,
+        "SELECT * FROM kassa.kassa WHERE K_date BETWEEN ?1 AND ?2 AND R_id = ?3 ORDER BY K_date, rowid");
+    bindText(s, 1, iso(kFrom));
+    bindText(s, 2, iso(kTo));
+    sqlite3_bind_int(s, 3, agent);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const AgentStatement::CashEntry entry{
+            QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
+                              Qt::ISODate),
+            sqlite3_column_double(s, 2), sqlite3_column_double(s, 3)};
+        st.cash.append(entry);
+        st.cashTotal += entry.cash;
+        st.salaryTotal += entry.salary;
+    }
+    sqlite3_finalize(s);
+    s = prepare(ledgers.raw,
+                "SELECT * FROM tovar.tovar WHERE R_id = ?1 ORDER BY T_name COLLATE ZELMAR_ORDER, rowid");
+    sqlite3_bind_int(s, 1, agent);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const AgentStatement::HeldLine line{
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))),
+            sqlite3_column_double(s, 2), qint64(sqlite3_column_double(s, 3)), sqlite3_column_double(s, 4)};
+        st.held.append(line);
+        st.heldCount += line.count;
+        st.heldTotal += line.sum;
+    }
+    sqlite3_finalize(s);
+    return st;
+}
+
+void statementZelmar(benchmark::State& state, Size size) {
+    ledgers.use(size);
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOut(StatementDocument::layout(
+            AgentStatement::read(agentFor(size, i++), kFrom, kTo, QDate::currentDate()))));
+}
+
+void statementFloor(benchmark::State& state, Size size) {
+    ledgers.use(size);
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOut(StatementDocument::layout(rawStatement(agentFor(size, i++)))));
+}
+
+// The note of the main window's whole journal of the agent, newest first.
+void noteZelmar(benchmark::State& state, Size size) {
+    ledgers.use(size);
+    int i = 0;
+    for (auto _ : state) {
+        const int agent = agentFor(size, i++);
+        Query journal(&Ledger::engine());
+        journal.setSql(
+            QStringLiteral("SELECT * FROM oper WHERE r_id=\"%1\" ORDER BY o_date DESC, o_time DESC")
+                .arg(agent));
+        journal.open();
+        benchmark::DoNotOptimize(layOut(NoteDocument::layout(
+            JournalShown::of(journal), AgentDetails::read(agent), QDate::currentDate())));
+    }
+}
+
+void noteFloor(benchmark::State& state, Size size) {
+    ledgers.use(size);
+    int i = 0;
+    for (auto _ : state) {
+        const int agent = agentFor(size, i++);
+        JournalShown shown;
+        shown.agentId = agent;
+        shown.kind = QStringLiteral("ВСЕ");
+        sqlite3_stmt* s = prepare(
+            ledgers.raw, "SELECT * FROM oper.oper WHERE R_id = ?1 ORDER BY O_date DESC, O_time DESC, rowid");
+        sqlite3_bind_int(s, 1, agent);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            shown.rows.append(rawJournalRow(s));
+            const QDate day = shown.rows.last().date;
+            if (!shown.from.isValid() || day < shown.from)
+                shown.from = day;
+            if (!shown.to.isValid() || day > shown.to)
+                shown.to = day;
+        }
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(layOut(NoteDocument::layout(shown, rawAgent(agent), QDate::currentDate())));
+    }
+}
+
+void goodsZelmar(benchmark::State& state, Size size) {
+    ledgers.use(size);
+    GoodsAtAgentsModel model;
+    for (auto _ : state) {
+        GoodsAtAgents goods;
+        goods.load();
+        model.setLines(goods.matching(QString()));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+// The same lines read raw, grouped by article and ordered by the agent list's order.
+void goodsFloor(benchmark::State& state, Size size) {
+    ledgers.use(size);
+    GoodsAtAgentsModel model;
+    for (auto _ : state) {
+        QHash<int, int> rank;
+        QHash<int, QString> names;
+        sqlite3_stmt* s = prepare(ledgers.raw, "SELECT R_id, R_fam, R_name, R_otch FROM main.realizators "
+                                               "ORDER BY R_fam COLLATE ZELMAR_ORDER, rowid");
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto text = [s](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+            };
+            const int id = sqlite3_column_int(s, 0);
+            rank.insert(id, rank.size());
+            names.insert(id, text(1) + QLatin1Char(' ') + text(2) + QLatin1Char(' ') + text(3));
+        }
+        sqlite3_finalize(s);
+        struct Ranked {
+            GoodsAtAgents::Line line;
+            int group;
+            int rank;
+            int order;
+        };
+        std::vector<Ranked> ranked;
+        s = prepare(ledgers.raw, "SELECT * FROM tovar.tovar ORDER BY T_name COLLATE ZELMAR_ORDER, rowid");
+        int group = -1;
+        QString key;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            GoodsAtAgents::Line line;
+            line.agentId = sqlite3_column_int(s, 0);
+            line.article = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            line.agent = names.value(line.agentId);
+            line.price = sqlite3_column_double(s, 2);
+            line.count = qint64(sqlite3_column_double(s, 3));
+            line.sum = sqlite3_column_double(s, 4);
+            const QString folded = LowerCaseRu(line.article);
+            if (group < 0 || folded != key) {
+                ++group;
+                key = folded;
+            }
+            ranked.push_back({line, group, rank.value(line.agentId), int(ranked.size())});
+        }
+        sqlite3_finalize(s);
+        std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            return std::tie(a.group, a.rank, a.order) < std::tie(b.group, b.rank, b.order);
+        });
+        QVector<GoodsAtAgents::Line> lines;
+        lines.reserve(int(ranked.size()));
+        for (const Ranked& r : ranked)
+            lines.append(r.line);
+        model.setLines(lines);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RegionalSettings::set(QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"), QLatin1Char(','));
+    for (const Size& size : kSizes) {
+        const std::string s = size.name;
+        benchmark::RegisterBenchmark(("Statement_" + s + "/Zelmar").c_str(), statementZelmar, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Statement_" + s + "/Floor").c_str(), statementFloor, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Note_" + s + "/Zelmar").c_str(), noteZelmar, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Note_" + s + "/Floor").c_str(), noteFloor, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("GoodsAtAgents_" + s + "/Zelmar").c_str(), goodsZelmar, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("GoodsAtAgents_" + s + "/Floor").c_str(), goodsFloor, size)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Ledger::close();
+    benchmark::Shutdown();
+    return 0;
+}

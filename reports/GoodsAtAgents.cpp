@@ -1,0 +1,105 @@
+#include "reports/GoodsAtAgents.h"
+
+#include "platform/engine/Query.h"
+#include "store/Ledger.h"
+#include "store/procedures.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+struct Ranked {
+    GoodsAtAgents::Line line;
+    int articleGroup; // lines whose articles the engine's order takes as equal share a group
+    int agentRank;
+    int tableOrder;
+};
+
+} // namespace
+
+void GoodsAtAgents::load() {
+    // Agents in the order of the main window's agent list.
+    QHash<int, int> agentRank;
+    QHash<int, QString> agentName;
+    Query agents(&Ledger::engine());
+    agents.setSql(QStringLiteral("SELECT * FROM realizators ORDER BY r_fam"));
+    agents.open();
+    for (agents.first(); !agents.eof(); agents.next()) {
+        const int id = int(agents.fieldByName(QStringLiteral("r_id")).asInteger());
+        agentRank.insert(id, agentRank.size());
+        agentName.insert(id, agents.fieldByName(QStringLiteral("r_fam")).asString() + QLatin1Char(' ') +
+                                 agents.fieldByName(QStringLiteral("r_name")).asString() + QLatin1Char(' ') +
+                                 agents.fieldByName(QStringLiteral("r_otch")).asString());
+    }
+
+    Query goods(&Ledger::engine());
+    goods.setSql(QStringLiteral("SELECT * FROM tovar ORDER BY t_name"));
+    goods.open();
+    const int name = goods.fieldIndex(QStringLiteral("t_name"));
+    const int id = goods.fieldIndex(QStringLiteral("r_id"));
+    const int price = goods.fieldIndex(QStringLiteral("t_price"));
+    const int count = goods.fieldIndex(QStringLiteral("t_col"));
+    const int summ = goods.fieldIndex(QStringLiteral("t_summ"));
+    std::vector<Ranked> ranked;
+    ranked.reserve(size_t(goods.recordCount()));
+    int group = -1;
+    QString groupKey;
+    for (int row = 0; row < goods.recordCount(); ++row) {
+        Line line;
+        line.article = goods.fieldAt(row, name).asString();
+        line.agentId = int(goods.fieldAt(row, id).asInteger());
+        line.agent = agentName.value(line.agentId);
+        line.price = goods.fieldAt(row, price).asFloat();
+        line.count = goods.fieldAt(row, count).asInteger();
+        line.sum = goods.fieldAt(row, summ).asFloat();
+        const QString key = LowerCaseRu(line.article);
+        if (group < 0 || key != groupKey) {
+            ++group;
+            groupKey = key;
+        }
+        ranked.push_back({line, group, agentRank.value(line.agentId, agentRank.size()), row});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.articleGroup != b.articleGroup)
+            return a.articleGroup < b.articleGroup;
+        if (a.agentRank != b.agentRank)
+            return a.agentRank < b.agentRank;
+        return a.tableOrder < b.tableOrder;
+    });
+    lines.clear();
+    foldedArticles.clear();
+    lines.reserve(int(ranked.size()));
+    foldedArticles.reserve(int(ranked.size()));
+    for (const Ranked& r : ranked) {
+        lines.append(r.line);
+        foldedArticles.append(LowerCaseRu(r.line.article));
+    }
+}
+
+QVector<GoodsAtAgents::Line> GoodsAtAgents::matching(const QString& search) const {
+    if (search.isEmpty())
+        return lines;
+    const QString wanted = LowerCaseRu(search);
+    QVector<Line> out;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (foldedArticles.at(i).contains(wanted))
+            out.append(lines.at(i));
+    }
+    return out;
+}
+
+qint64 GoodsAtAgents::totalCount(const QVector<Line>& lines) {
+    qint64 total = 0;
+    for (const Line& line : lines)
+        total += line.count;
+    return total;
+}
+
+double GoodsAtAgents::totalSum(const QVector<Line>& lines) {
+    double total = 0;
+    for (const Line& line : lines)
+        total += line.sum;
+    return total;
+}

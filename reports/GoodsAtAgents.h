@@ -1,0 +1,32 @@
+// Where every article is: every goods line of every agent with the agent's display name, sorted by
+// article (in the engine's Russian order, letter case aside) and then by agent (in the order of the
+// main window's agent list), and the lines whose article holds a search text, letter case ignored
+// as LowerCaseRu ignores it.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+class GoodsAtAgents {
+public:
+    struct Line {
+        QString article;
+        QString agent;
+        int agentId = 0;
+        double price = 0;
+        qint64 count = 0;
+        double sum = 0;
+    };
+
+    // Reads the goods lines and the agents from the tables.
+    void load();
+    // The lines whose article holds `search`; every line for an empty search.
+    QVector<Line> matching(const QString& search) const;
+
+    static qint64 totalCount(const QVector<Line>& lines);
+    static double totalSum(const QVector<Line>& lines);
+
+private:
+    QVector<Line> lines;
+    QVector<QString> foldedArticles; // LowerCaseRu of each line's article
+};

@@ -1,0 +1,96 @@
+// "Товар у реализаторов": the search ignores letter case as LowerCaseRu does, the lines come sorted by
+// article and then agent with the totals of what is shown, and "Перейти" makes the line's agent the
+// current agent of the main window.
+#include "app/Unit1.h"
+#include "reports/ReportsMenu.h"
+#include "reports/Unit17.h"
+#include "store/FilteredLineEdit.h"
+#include "store/PaintedComboBox.h"
+#include "tests/reports/ReportsFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class GoodsAtAgentsTest : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        addGoods(sidorov, QStringLiteral("Milk"), QStringLiteral("7"), QStringLiteral("1"),
+                 QStringLiteral("7"));
+        startProgram();
+        menu()->NTovarReal->trigger();
+        Form17->FormActivate();
+    }
+    QStringList shown() const {
+        QStringList out;
+        const QStringList articles = column(Form17->DBGrid1, 0);
+        const QStringList agents = column(Form17->DBGrid1, 1);
+        for (int i = 0; i < articles.size(); ++i)
+            out << articles[i] + QLatin1Char('|') + agents[i];
+        return out;
+    }
+};
+
+const QString kPetrov = QStringLiteral("Петров Иван Сергеевич");
+const QString kSidorov = QStringLiteral("Сидоров Семен Петрович");
+
+TEST_F(GoodsAtAgentsTest, EmptySearchShowsEveryLineByArticleThenAgent) {
+    EXPECT_EQ(shown(),
+              (QStringList{QStringLiteral("Milk|") + kSidorov, QStringLiteral("Молоко|") + kPetrov,
+                           QStringLiteral("Сыр|") + kPetrov, QStringLiteral("Хлеб|") + kPetrov,
+                           QStringLiteral("Хлеб|") + kSidorov, QStringLiteral("хлеб белый|") + kSidorov}));
+    EXPECT_EQ(Form17->Label1->text(), QStringLiteral("Показано строк: 6. Всего: 11 шт. на сумму 291,5 грн."));
+    EXPECT_EQ(column(Form17->DBGrid1, 2), (QStringList{"7", "12,5", "80", "5", "5", "6"}));
+}
+
+TEST_F(GoodsAtAgentsTest, SearchIgnoresLetterCaseOfCyrillicAndLatin) {
+    const struct {
+        const char* typed;
+        QStringList lines;
+        const char* totals;
+    } cases[] = {
+        {"ХЛЕБ",
+         {QStringLiteral("Хлеб|") + kPetrov, QStringLiteral("Хлеб|") + kSidorov,
+          QStringLiteral("хлеб белый|") + kSidorov},
+         "Показано строк: 3. Всего: 6 шт. на сумму 32 грн."},
+        {"еЛ",
+         {QStringLiteral("хлеб белый|") + kSidorov},
+         "Показано строк: 1. Всего: 2 шт. на сумму 12 грн."},
+        {"mIL", {QStringLiteral("Milk|") + kSidorov}, "Показано строк: 1. Всего: 1 шт. на сумму 7 грн."},
+        {"чай", {}, "Показано строк: 0. Всего: 0 шт. на сумму 0 грн."},
+    };
+    for (const auto& c : cases) {
+        Form17->Edit1->clear();
+        typeText(Form17->Edit1, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Form17->Edit1->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(shown(), c.lines) << c.typed;
+        EXPECT_EQ(Form17->Label1->text(), QString::fromUtf8(c.totals)) << c.typed;
+    }
+}
+
+TEST_F(GoodsAtAgentsTest, SearchBoxRefusesWhatNoArticleNameHolds) {
+    typeText(Form17->Edit1, QStringLiteral("Х\"л;е%б"));
+    EXPECT_EQ(Form17->Edit1->text(), QStringLiteral("Хлеб"));
+}
+
+TEST_F(GoodsAtAgentsTest, GoToMakesTheAgentOfTheLineTheCurrentAgent) {
+    typeText(Form17->Edit1, QStringLiteral("белый"));
+    ASSERT_EQ(Form17->DBGrid1->model()->rowCount(), 1);
+    Form17->DBGrid1->setCurrentIndex(Form17->DBGrid1->model()->index(0, 0));
+    EXPECT_TRUE(Form17->BitBtn1->isDefault());
+    QTest::mouseClick(Form17->BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Form1->currentAgentId(), sidorov);
+    EXPECT_EQ(Form1->ComboBox1->currentText(), kSidorov);
+    // The main window shows that agent: his goods and his journal.
+    EXPECT_EQ(column(Form1->DBGrid1, 0), (QStringList{"Milk", "Хлеб", "хлеб белый"}));
+    EXPECT_EQ(column(Form1->DBGrid2, 1), (QStringList{"Приход"}));
+    EXPECT_FALSE(Form17->isVisible());
+}
+
+} // namespace
