@@ -20,6 +20,7 @@
 #include "app/Unit1.h"
 #include "bench/LedgerGenerator.h"
 #include "bench/PairedTiming.h"
+#include "bench/PeakMemory.h"
 #include "bench/RatioReporter.h"
 #include "bench/RawLedger.h"
 #include "operations/Unit3.h"
@@ -47,7 +48,6 @@
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -61,10 +61,12 @@ const QStringList kTables{"realizators.db", "tovar.db", "oper.db", "kassa.db", "
 
 struct Finished {
     double seconds;
-    double peakMegabytes;
 };
 
-// Runs a program to its end; its wall time and peak memory.
+// The file the start probes write their peak memory into.
+const QByteArray kPeakFile = QDir::temp().filePath(QStringLiteral("zelmar-bench-peak")).toLocal8Bit();
+
+// Runs a program to its end; its wall time.
 Finished spawnAndWait(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& part : command)
@@ -78,13 +80,11 @@ Finished spawnAndWait(const std::vector<std::string>& command) {
             std::exit(1);
         }
         int status = 0;
-        struct rusage usage {};
-        wait4(pid, &status, 0, &usage);
+        waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "%s ended with status %d\n", argv[0], status);
             std::exit(1);
         }
-        result.peakMegabytes = usage.ru_maxrss / 1024.0;
     });
     return result;
 }
@@ -116,10 +116,19 @@ void Start(benchmark::State& state) {
     const std::string where = folder.toStdString();
     // The ledger is let go of, as it would be by a program that is not running.
     Ledger::engine().closeTables();
+    qputenv("ZELMAR_BENCH_PEAK_FILE", kPeakFile);
     PairedTiming::run(
         state,
-        [&] { ourMemory.push_back(spawnAndWait({probe, where}).peakMegabytes); },
-        [&] { floorMemory.push_back(spawnAndWait({floorProbe, where}).peakMegabytes); }, 1.5);
+        [&] {
+            spawnAndWait({probe, where});
+            ourMemory.push_back(PeakMemory::takeMegabytes(kPeakFile.constData()));
+        },
+        [&] {
+            spawnAndWait({floorProbe, where});
+            floorMemory.push_back(PeakMemory::takeMegabytes(kPeakFile.constData()));
+        },
+        1.5);
+    qunsetenv("ZELMAR_BENCH_PEAK_FILE");
     Ledger::engine().openTables();
     state.counters["zelmar_MB"] = PairedTiming::median(ourMemory);
     state.counters["floor_MB"] = PairedTiming::median(floorMemory);

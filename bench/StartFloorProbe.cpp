@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "bench/PeakMemory.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
         ledger.read(read);
     QCoreApplication::processEvents();
     window.repaint();
+    PeakMemory::report();
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -11,6 +11,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "bench/PeakMemory.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
         if (window->isVisible())
             window->repaint();
     }
+    PeakMemory::report();
     std::fflush(nullptr);
     std::_Exit(boxShown ? 3 : 0);
 }
