@@ -9,7 +9,8 @@
 //                        SQLite running the same statements and the refresh's reads
 //   Cash                 a new day's cash entry end to end, the same floor as AddGoods
 //   MakeUndoSnapshot     against cp of the five files
-//   UndoLastOperation    against cp of the five files
+//   UndoLastOperation    against cp of the five files plus raw SQLite running the refresh's reads and
+//                        the history's statements
 //   FirstStart           the first start of a day (the backup and its three seconds of dots) against
 //                        those three seconds
 //   Backup               the start-up backup's archiver command against 7-Zip making a ZIP with AES-256
@@ -252,9 +253,22 @@ void Snapshot(benchmark::State& state) {
 }
 
 void Undo(benchmark::State& state) {
+    Form1->ComboBox1->setCurrentIndex(0);
     const QString floorCopy = folder + QStringLiteral("floor-copy");
+    const QString id = agentId(0);
+    const QString today = RegionalSettings::formatDate(QDate::currentDate());
     PairedTiming::run(
-        state, [] { UndoLastOperation(); }, [&] { copyTables(floorCopy); }, 1.3,
+        state, [] { UndoLastOperation(); },
+        [&] {
+            // The tables put back, then the refresh and the day's history as the undo runs them.
+            copyTables(floorCopy);
+            rawReads(RefreshReads(id));
+            raw->read(QStringLiteral("SELECT * FROM info"));
+            raw->read(QStringLiteral("SELECT SUM(t_summ) FROM tovar"));
+            raw->read(QStringLiteral("SELECT * FROM info WHERE i_date=\"%1\"").arg(today));
+            raw->change(QStringLiteral("UPDATE info SET i_summ=\"1000\" WHERE i_date=\"%1\"").arg(today));
+        },
+        1.3,
         [&] {
             QDir(floorCopy).removeRecursively();
             if (!QFile::exists(UndoFolder() + QStringLiteral("/text")))
