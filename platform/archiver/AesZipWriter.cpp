@@ -105,7 +105,7 @@ void AesZipWriter::write(const std::vector<unsigned char>& bytes) {
     offset_ += bytes.size();
 }
 
-void AesZipWriter::add(const std::string& name, unsigned mode, int64_t mtime, const ParallelDeflate::Output& deflated) {
+void AesZipWriter::add(const std::string& name, unsigned mode, int64_t mtime, ParallelDeflate::Output& deflated) {
     const bool small = deflated.size < kSmallEntry;
     unsigned char salt[kSaltSize];
     if (RAND_bytes(salt, kSaltSize) != 1)
@@ -114,7 +114,7 @@ void AesZipWriter::add(const std::string& name, unsigned mode, int64_t mtime, co
     if (PKCS5_PBKDF2_HMAC_SHA1(password_.data(), int(password_.size()), salt, kSaltSize, kIterations, sizeof keys,
                                keys) != 1)
         cryptoFailure("key derivation");
-    std::vector<unsigned char> data = deflated.data;
+    std::vector<unsigned char>& data = deflated.data;
     encrypt(data, keys);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macSize = 0;

@@ -19,8 +19,9 @@ class AesZipWriter {
 public:
     AesZipWriter(TempFile& out, const std::string& password);
 
-    // One entry: its name (UTF-8), permissions, modification time and the deflated data.
-    void add(const std::string& name, unsigned mode, int64_t mtime, const ParallelDeflate::Output& deflated);
+    // One entry: its name (UTF-8), permissions, modification time and the deflated data, which is
+    // encrypted where it stands (no second copy of a large entry).
+    void add(const std::string& name, unsigned mode, int64_t mtime, ParallelDeflate::Output& deflated);
     // The central directory and its end record.
     void finish();
 

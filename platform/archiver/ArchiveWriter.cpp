@@ -253,7 +253,7 @@ void writeInParallel(TempFile& out, const ArchiveWriter::Options& options,
     for (const auto& [file, name] : files) {
         InputFile input(file.path);
         const struct stat& info = input.info();
-        const ParallelDeflate::Output deflated =
+        ParallelDeflate::Output deflated =
             ParallelDeflate::compress(input.fd(), uint64_t(info.st_size), file.path, level, threads);
         zip.add(name.toUtf8().toStdString(), info.st_mode & 0777, int64_t(info.st_mtim.tv_sec), deflated);
     }
