@@ -1,5 +1,6 @@
 // A console reporter that also prints, after the run, the ratio of each "<kind>/Zelmar" benchmark to
-// its "<kind>/Floor" counterpart of the same run (time per iteration).
+// its "<kind>/Floor" counterpart of the same run (time per iteration), and the ratio counter of each
+// paired benchmark (see PairedTiming.h) beside its goal.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,14 @@ public:
     void Finalize() override;
 
 private:
+    struct Paired {
+        double zelmar;
+        double floor;
+        double ratio;
+        double goal;
+        std::string others; // further counters: memory, sizes
+    };
     std::map<std::string, double> zelmar;
     std::map<std::string, double> floor;
+    std::map<std::string, Paired> paired;
 };

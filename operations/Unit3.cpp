@@ -187,7 +187,12 @@ void TForm3::BitBtn1Click() {
 
     Edit1->clear();
     Edit2->clear();
-    FormActivate();
+    // The window starts afresh as on an activation, except for its lists: the main window's refresh
+    // refills the article box and the held-goods list from the tables as they now stand.
+    ComboBox1->clear();
+    ComboBox1->clearEditText();
+    Timer1->start();
+    HelpContext::set(this, 8);
     ComboBox1->setFocus();
     RefreshMainWindow();
     ComboBox1Change();

@@ -27,6 +27,7 @@
 #include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -82,7 +83,6 @@ TForm5::TForm5(QWidget* parent) : LedgerDialog(parent) {
     WindowParts::useDialogFrame(this);
     setSizeGripEnabled(false);
     buildControls();
-    buildChart();
     // The window fills the screen until the main window's command tick fits it.
     resize(DisplayMode::screenSize());
 
@@ -99,14 +99,12 @@ TForm5::TForm5(QWidget* parent) : LedgerDialog(parent) {
     for (QWidget* child : findChildren<QWidget*>())
         HelpContext::set(child, 12);
 
-    // The entries of every agent until the first activation shows the current agent's.
+    // Every activation replaces the view with the current agent's entries before the window is seen,
+    // so the window holds no rows and builds no chart until it is first shown.
     Query1.setSql(QStringLiteral("SELECT * FROM kassa ORDER BY k_date"));
-    if (Ledger::isOpen()) {
+    if (Ledger::isOpen())
         Query1.setEngine(&Ledger::engine());
-        Query1.open();
-    }
     Model1->reload();
-    drawChart();
     Form5 = this;
 }
 
@@ -212,6 +210,8 @@ void TForm5::buildChart() {
 }
 
 void TForm5::showEvent(QShowEvent* e) {
+    if (!chart)
+        drawChart();
     if (e->spontaneous())
         QDialog::showEvent(e);
     else
@@ -283,15 +283,22 @@ void TForm5::loadView(const QString& statement, const QString& salaryCaption) {
 
 // One point per row of the query in rising date order; the axes show only while there are points.
 void TForm5::drawChart() {
+    if (!chart)
+        buildChart();
     QList<QPointF> points;
     const int date = Query1.isOpen() ? Query1.fieldIndex(QStringLiteral("k_date")) : -1;
     const int summ = Query1.isOpen() ? Query1.fieldIndex(QStringLiteral("k_summ")) : -1;
     if (date >= 0 && summ >= 0) {
+        // The local start of a day is looked up once per day: entries of one day share it.
+        QHash<qint64, qint64> dayStarts;
         for (int row = 0; row < Query1.recordCount(); ++row) {
             const QDate day = Query1.fieldAt(row, date).asDate();
-            if (day.isValid())
-                points.append(QPointF(double(day.startOfDay().toMSecsSinceEpoch()),
-                                      Query1.fieldAt(row, summ).asFloat()));
+            if (!day.isValid())
+                continue;
+            auto start = dayStarts.constFind(day.toJulianDay());
+            if (start == dayStarts.constEnd())
+                start = dayStarts.insert(day.toJulianDay(), day.startOfDay().toMSecsSinceEpoch());
+            points.append(QPointF(double(*start), Query1.fieldAt(row, summ).asFloat()));
         }
         std::stable_sort(points.begin(), points.end(),
                          [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });

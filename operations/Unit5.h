@@ -45,7 +45,7 @@ public:
     QLabel* Label6;
     QLabel* Label7;
     QChartView* DBChart1;
-    QLineSeries* Series1;
+    QLineSeries* Series1 = nullptr; // made with the chart, when the window is first shown or drawn
     QTimer* Timer1;
 
     void FormActivate() override;
@@ -78,9 +78,9 @@ private:
     void readSalarySettings(double* rate, double* percent) const;
 
     QueryModel* Model1;
-    QChart* chart;
-    QDateTimeAxis* dateAxis;
-    QValueAxis* valueAxis;
+    QChart* chart = nullptr;
+    QDateTimeAxis* dateAxis = nullptr;
+    QValueAxis* valueAxis = nullptr;
 };
 
 extern TForm5* Form5;

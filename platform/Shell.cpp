@@ -19,11 +19,6 @@ extern char** environ;
 pid_t Shell::startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder) {
     if (!QFileInfo(program).isExecutable())
         return -1;
-    // Fork twice so that the program is nobody's child: it runs on after this program ends and
-    // leaves no zombie behind. The middle process reports the grandchild's pid through a pipe.
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return -1;
     const QByteArray path = program.toLocal8Bit();
     const QByteArray folder = workingFolder.toLocal8Bit();
     std::vector<QByteArray> args{path};
@@ -34,43 +29,29 @@ pid_t Shell::startDetached(const QString& program, const QStringList& arguments,
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    const pid_t middle = fork();
-    if (middle < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
-    }
-    if (middle == 0) {
-        close(fds[0]);
-        setsid();
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(folder.constData()) != 0)
-                _exit(127);
-            const int null = open("/dev/null", O_RDWR);
-            if (null >= 0) {
-                dup2(null, 0);
-                dup2(null, 1);
-                dup2(null, 2);
-            }
-            signal(SIGPIPE, SIG_DFL);
-            execve(path.constData(), argv.data(), environ);
-            _exit(127);
-        }
-        const pid_t reported = child;
-        [[maybe_unused]] ssize_t written = write(fds[1], &reported, sizeof reported);
-        _exit(0);
-    }
-    close(fds[1]);
+    // Spawned without copying this process (a fork of a large ledger would copy its page tables), in
+    // a session of its own, so it runs on after this program ends. An ended program is reaped by
+    // isRunning, or by the system once this program has ended.
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    for (int fd = 0; fd <= 2; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    sigset_t none;
+    sigset_t defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = -1;
-    ssize_t got;
-    do
-        got = read(fds[0], &child, sizeof child);
-    while (got < 0 && errno == EINTR);
-    close(fds[0]);
-    int status = 0;
-    waitpid(middle, &status, 0);
-    return got == sizeof child ? child : -1;
+    const int rc = posix_spawn(&child, path.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? child : -1;
 }
 
 pid_t Shell::startBatch(const QString& programFolder, const QString& batchFile) {

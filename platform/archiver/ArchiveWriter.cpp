@@ -1,5 +1,6 @@
 #include "platform/archiver/ArchiveWriter.h"
 
+#include "platform/archiver/AesZipWriter.h"
 #include "platform/archiver/ArchiveReader.h"
 #include "platform/archiver/ArchiverError.h"
 #include "platform/archiver/TempFile.h"
@@ -11,10 +12,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -155,6 +158,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     const struct stat& info() const { return info_; }
+    int fd() const { return fd_; }
 
     size_t read(char* buffer, size_t size) {
         for (;;) {
@@ -225,6 +229,37 @@ void carryOver(Writer& writer, const QString& archive, const std::optional<std::
     reader.close();
 }
 
+// Whether the files can go the parallel way: a new encrypted, deflated archive of files that are neither
+// empty (libarchive stores those plain) nor too large for the classic headers.
+bool parallelWay(bool updating, const ArchiveWriter::Options& options,
+                 const std::vector<std::pair<FoundFile, QString>>& files) {
+    if (updating || !options.password || options.method == 0)
+        return false;
+    for (const auto& entry : files) {
+        struct stat info;
+        if (::stat(QFile::encodeName(entry.first.path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_size <= 0 || info.st_size >= (1LL << 31))
+            return false;
+    }
+    return true;
+}
+
+// Each file deflated on all cores, then encrypted and written in turn.
+void writeInParallel(TempFile& out, const ArchiveWriter::Options& options,
+                     const std::vector<std::pair<FoundFile, QString>>& files) {
+    AesZipWriter zip(out, *options.password);
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const int level = ArchiveWriter::deflateLevel(options.method);
+    for (const auto& [file, name] : files) {
+        InputFile input(file.path);
+        const struct stat& info = input.info();
+        ParallelDeflate::Output deflated =
+            ParallelDeflate::compress(input.fd(), uint64_t(info.st_size), file.path, level, threads);
+        zip.add(name.toUtf8().toStdString(), info.st_mode & 0777, int64_t(info.st_mtim.tv_sec), deflated);
+    }
+    zip.finish();
+}
+
 } // namespace
 
 ArchiveWriter::ArchiveWriter(const QString& archive, const Options& options)
@@ -271,7 +306,9 @@ void ArchiveWriter::write(const std::vector<FoundFile>& files) {
                             "no files to add; archive '" + text(archive_) + "' not written");
 
     TempFile out(folder, FileFinder::nameOf(archive_));
-    {
+    if (parallelWay(updating, options_, toAdd)) {
+        writeInParallel(out, options_, toAdd);
+    } else {
         Writer writer(out, options_);
         if (updating)
             carryOver(writer, archive_, options_.password, names);

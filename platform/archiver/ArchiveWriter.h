@@ -2,7 +2,8 @@
 // is given, deflated at the level of the -m switch (-m5: level 9). An existing archive is updated as
 // RAR updates it: its entries are kept unless a file of the same name (letter case aside) is added.
 // The archive is written under a temporary name in its own folder, synced and renamed into place, so
-// that its final name never shows a partly written archive.
+// that its final name never shows a partly written archive. A new encrypted archive is deflated on all
+// cores at once (see ParallelDeflate), every other archive through libarchive.
 #pragma once
 
 #include "platform/archiver/FileFinder.h"

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -304,20 +305,26 @@ void Engine::fetch(Compiled& compiled, Result* result) {
     result->fields = compiled.fields;
     const int columnCount = compiled.fields.size();
     result->columns.resize(columnCount);
+    std::vector<unsigned char> numeric(size_t(columnCount), 0);
+    for (int c = 0; c < columnCount; ++c) {
+        const FieldType type = compiled.fields[c].type;
+        numeric[size_t(c)] = type == FieldType::Number || type == FieldType::Autoinc;
+    }
+    // The values are kept as SQLite gives them; the fields convert them when they are read.
+    ResultColumn* columns = result->columns.data();
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columnCount; ++c) {
-            ResultColumn& column = result->columns[c];
+            ResultColumn& column = columns[c];
             const bool isNull = sqlite3_column_type(stmt, c) == SQLITE_NULL;
             column.nulls.push_back(isNull);
-            const FieldType type = compiled.fields[c].type;
-            if (type == FieldType::Number || type == FieldType::Autoinc) {
+            if (numeric[size_t(c)]) {
                 column.numbers.push_back(isNull ? 0.0 : sqlite3_column_double(stmt, c));
             } else if (isNull) {
-                column.texts.emplace_back();
+                column.appendText(nullptr, 0);
             } else {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                column.texts.push_back(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+                column.appendText(text, sqlite3_column_bytes(stmt, c));
             }
         }
         ++result->rowCount;

@@ -9,6 +9,17 @@ namespace {
 
 const QDate kDayZero(1899, 12, 30);
 
+// The value of `count` decimal digits at `text`; -1 when one of them is not a digit.
+int digits(const char* text, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
 } // namespace
 
 bool Field::isNull() const { return row < 0 || query.result.columns[column].nulls[row] != 0; }
@@ -28,8 +39,9 @@ double Field::asFloat() const {
         return asTime().msecsSinceStartOfDay() / 86400000.0;
     case FieldType::Alpha: {
         double value = 0;
-        if (!NumberText::read(values.texts[row], &value))
-            throw EngineError(QStringLiteral("«%1» не является числом (поле %2)").arg(values.texts[row], field.name));
+        const QString text = values.text(row);
+        if (!NumberText::read(text, &value))
+            throw EngineError(QStringLiteral("«%1» не является числом (поле %2)").arg(text, field.name));
         return value;
     }
     }
@@ -53,7 +65,7 @@ QString Field::asString() const {
     case FieldType::Time:
         return RegionalSettings::formatTime(asTime());
     case FieldType::Alpha:
-        return values.texts[row];
+        return values.text(row);
     }
     return QString();
 }
@@ -62,14 +74,34 @@ QDate Field::asDate() const {
     const ResultField& field = query.result.fields[column];
     if (isNull() || field.type != FieldType::Date)
         return QDate();
-    return QDate::fromString(query.result.columns[column].texts[row], Qt::ISODate);
+    // The engine stores "YYYY-MM-DD"; anything else goes the long way.
+    const ResultColumn& values = query.result.columns[column];
+    const char* text = values.textData(row);
+    if (values.textSize(row) == 10 && text[4] == '-' && text[7] == '-') {
+        const int year = digits(text, 4);
+        const int month = digits(text + 5, 2);
+        const int day = digits(text + 8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(values.text(row), Qt::ISODate);
 }
 
 QTime Field::asTime() const {
     const ResultField& field = query.result.fields[column];
     if (isNull() || field.type != FieldType::Time)
         return QTime();
-    return QTime::fromString(query.result.columns[column].texts[row], QStringLiteral("HH:mm:ss"));
+    // The engine stores "HH:MM:SS"; anything else goes the long way.
+    const ResultColumn& values = query.result.columns[column];
+    const char* text = values.textData(row);
+    if (values.textSize(row) == 8 && text[2] == ':' && text[5] == ':') {
+        const int hour = digits(text, 2);
+        const int minute = digits(text + 3, 2);
+        const int second = digits(text + 6, 2);
+        if (hour >= 0 && minute >= 0 && second >= 0)
+            return QTime(hour, minute, second);
+    }
+    return QTime::fromString(values.text(row), QStringLiteral("HH:mm:ss"));
 }
 
 Engine& Query::requireEngine() const {
@@ -98,6 +130,9 @@ void Query::setSql(const QString& statement) {
 void Query::open() {
     if (opened)
         return;
+    // The field list may change with the statement.
+    for (NameHit& hit : nameHits)
+        hit = NameHit();
     requireEngine().select(text, &result);
     opened = true;
     current = 0;
@@ -130,6 +165,23 @@ void Query::moveTo(int row) {
 }
 
 int Query::fieldIndex(const QString& name) const {
+    // Only text that lives in the program image (QStringLiteral) can be recognised by its place.
+    const bool literal = !name.data_ptr().isMutable();
+    if (literal) {
+        for (const NameHit& hit : nameHits) {
+            if (hit.name == name.constData() && hit.size == name.size())
+                return hit.index;
+        }
+    }
+    const int index = findField(name);
+    if (literal && index >= 0) {
+        nameHits[nextNameHit] = {name.constData(), name.size(), index};
+        nextNameHit = (nextNameHit + 1) % kNameHits;
+    }
+    return index;
+}
+
+int Query::findField(const QString& name) const {
     for (int i = 0; i < result.fields.size(); ++i) {
         if (result.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;

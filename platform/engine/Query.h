@@ -1,5 +1,5 @@
 // A query object as the windows use it: a statement text, opened (a SELECT, whose rows are all read at
-// once) or executed (a change), with a cursor over the rows and fields read by name as float, as
+// once, their values converted only when a field is read) or executed (a change), with a cursor over the rows and fields read by name as float, as
 // integer or as text. The result's fields carry the caption and visible flag the grids show.
 #pragma once
 
@@ -77,10 +77,22 @@ public:
 private:
     friend class Field;
     Engine& requireEngine() const;
+    int findField(const QString& name) const;
+
+    // A field found by a name written as a literal in the program: the same text stands at the same
+    // place on every call, so row-by-row reads skip the comparison of names.
+    struct NameHit {
+        const QChar* name = nullptr;
+        qsizetype size = 0;
+        int index = -1;
+    };
+    static constexpr int kNameHits = 8;
 
     Engine* engine;
     QString text;
     Result result;
+    mutable NameHit nameHits[kNameHits];
+    mutable int nextNameHit = 0;
     bool opened = false;
     int current = 0;
 };

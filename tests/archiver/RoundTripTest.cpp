@@ -166,3 +166,20 @@ TEST_F(ArchiverTest, ExtractedFilesKeepTheirModificationTime) {
     ASSERT_EQ(runBcp(work, {"e", "-y", "-hp7304", archivePath()}).exitCode, 0);
     EXPECT_EQ(QFileInfo(at("kassa.db")).lastModified(), when);
 }
+
+// A table of many megabytes is deflated on every core at once, piece by piece: it comes back byte
+// for byte, and the archive is no larger than the table deflated in one go at the same level, give
+// or take a hundredth.
+TEST_F(ArchiverTest, ATableOfManyMegabytesRoundTripsAtTheSizeOfOneDeflate) {
+    QByteArray big = tableContent("oper", 180000);
+    for (int i = 0; i < big.size(); i += 7919)
+        big[i] = static_cast<char>(i * 17);
+    ASSERT_GT(big.size(), 9 << 20); // more than one batch of pieces on two cores
+    writeFile(at("oper.db"), big);
+    ASSERT_EQ(runBcp(work, {"a", "-ep", "-m5", "-hp7304", "backup\\big.bcp", "oper.db"}).exitCode, 0);
+    const qint64 oneDeflate = qCompress(big, 9).size();
+    EXPECT_LT(QFileInfo(at("backup/big.bcp")).size(), oneDeflate + oneDeflate / 100);
+    ASSERT_TRUE(QFile::remove(at("oper.db")));
+    ASSERT_EQ(runBcp(work, {"e", "-y", "-hp7304", "backup\\big.bcp"}).exitCode, 0);
+    EXPECT_EQ(readFile(at("oper.db")), big);
+}

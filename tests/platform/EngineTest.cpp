@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <sqlite3.h>
+
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -479,3 +481,64 @@ TEST_F(EngineTest, TablesAtRestAreSingleFilesInRollbackJournalMode) {
 }
 
 } // namespace
+
+// Dates and times are read from the stored text when a field is read: what another program wrote
+// into a table file reads as it always did, a well-formed value as that day or time, anything else
+// as no date or time at all, never as a neighbouring day.
+TEST_F(EngineTest, StoredDatesAndTimesReadAsWrittenOrAsNone) {
+    engine->closeTables();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path(QStringLiteral("oper.db")).toUtf8().constData(), &db), SQLITE_OK);
+    const struct {
+        const char* date;
+        const char* time;
+        QDate day;
+        QTime at;
+    } cases[] = {
+        {"2004-03-05", "14:05:09", QDate(2004, 3, 5), QTime(14, 5, 9)},
+        {"1999-12-31", "00:00:00", QDate(1999, 12, 31), QTime(0, 0, 0)},
+        {"2004-02-30", "24:00:00", QDate(), QTime()},
+        {"2004-13-01", "12:60:00", QDate(), QTime()},
+        {"2004-3-5", "9:05:09", QDate(), QTime()},
+        {"05.03.2004", "14-05-09", QDate(), QTime()},
+        {"2004-0a-05", "1a:05:09", QDate(), QTime()},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QByteArray sql = QStringLiteral("INSERT INTO oper VALUES(%1,'%2','%3','Приход','Хозяин','Мыло',1,1,1)")
+                                   .arg(i + 1)
+                                   .arg(QLatin1String(cases[i].date), QLatin1String(cases[i].time))
+                                   .toUtf8();
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+    engine->openTables();
+
+    Query query(engine.get());
+    query.setSql(QStringLiteral("SELECT * FROM oper"));
+    query.open();
+    ASSERT_EQ(query.recordCount(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        query.moveTo(int(i));
+        EXPECT_EQ(query.fieldByName(QStringLiteral("o_date")).asDate(), cases[i].day) << cases[i].date;
+        EXPECT_EQ(query.fieldByName(QStringLiteral("o_time")).asTime(), cases[i].at) << cases[i].time;
+    }
+}
+
+// A field asked for by a name the program put together reads the same field as the written name,
+// also after the query was opened on another table with other fields.
+TEST_F(EngineTest, FieldsFoundByComposedNamesAfterReopening) {
+    const int id = addAgent(QStringLiteral("Петров"));
+    exec(QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Мыло\",\"2.5\",\"4\",\"10\")").arg(id));
+    Query query(engine.get());
+    query.setSql(QStringLiteral("SELECT * FROM tovar"));
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("t_name")).asString(), QStringLiteral("Мыло"));
+    const QString composed = QStringLiteral("t_") + QStringLiteral("price");
+    EXPECT_EQ(query.fieldByName(composed).asString(), QStringLiteral("2,5"));
+    query.close();
+    query.setSql(QStringLiteral("SELECT * FROM realizators"));
+    query.open();
+    // Second field of both tables, under different names.
+    EXPECT_EQ(query.fieldByName(QStringLiteral("r_fam")).asString(), QStringLiteral("Петров"));
+    EXPECT_THROW(query.fieldByName(QStringLiteral("t_name")), EngineError);
+}
