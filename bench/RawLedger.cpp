@@ -3,6 +3,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/engine/Catalogue.h"
 #include "platform/engine/Collations.h"
+#include "platform/engine/ExactSum.h"
 #include "platform/engine/Lexer.h"
 #include "platform/engine/Parser.h"
 #include "platform/engine/Translator.h"
@@ -50,6 +51,8 @@ void RawLedger::connect() {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         fail(db, folder);
     Collations::registerOn(db);
+    // The statements the program runs add amounts with its own exact SUM.
+    ExactSum::registerOn(db);
     for (const TableDef& table : Catalogue::tables()) {
         if (table.schema == QLatin1String("main"))
             continue;
