@@ -93,7 +93,9 @@ void TForm14::buildChart() {
     Chart1->viewport()->installEventFilter(this);
     band = new QRubberBand(QRubberBand::Rectangle, Chart1->viewport());
 
-    drawSeries();
+    // Blank until a line is drawn: no axes.
+    dateAxis->setVisible(false);
+    valueAxis->setVisible(false);
 }
 
 void TForm14::placeChart() {
@@ -122,6 +124,12 @@ void TForm14::resizeEvent(QResizeEvent* event) {
     placeChart();
 }
 
+void TForm14::showEvent(QShowEvent* event) {
+    if (seriesStale)
+        drawSeriesNow();
+    QDialog::showEvent(event);
+}
+
 void TForm14::openQuery() {
     if (Query1.isOpen())
         return;
@@ -140,8 +148,19 @@ bool TForm14::hasLine() const {
     return Series1->count() >= 2;
 }
 
-// Points in ascending date order; fewer than two rows make no line, and the chart then stays blank.
+// A hidden window draws nothing: the history may hold years of days, and the line is drawn once,
+// from the rows as they are then, when the window is next shown.
 void TForm14::drawSeries() {
+    if (!isVisible()) {
+        seriesStale = true;
+        return;
+    }
+    drawSeriesNow();
+}
+
+// Points in ascending date order; fewer than two rows make no line, and the chart then stays blank.
+void TForm14::drawSeriesNow() {
+    seriesStale = false;
     QList<QPointF> points;
     if (Query1.isOpen()) {
         const int date = Query1.fieldIndex(QStringLiteral("i_date"));

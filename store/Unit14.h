@@ -37,6 +37,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -44,6 +45,7 @@ private:
     void placeChart();
     void centreOnDesktop();
     void drawSeries();
+    void drawSeriesNow();
     void showFullRange();
     void fitDateTicks();
     void fitValueTicks();
@@ -63,6 +65,8 @@ private:
     QRubberBand* band = nullptr;
 
     bool fills = false;
+    // The rows changed while the window was hidden: the line is drawn when it is next shown.
+    bool seriesStale = false;
     Qt::MouseButton dragButton = Qt::NoButton;
     QPoint dragStart;
     QPoint dragLast;

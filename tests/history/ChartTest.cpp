@@ -108,6 +108,7 @@ TEST_F(ChartTest, FewerThanTwoRowsDrawNothing) {
 TEST_F(ChartTest, TwoOrMoreRowsDrawALineInDateOrderFromZeroToTheLargestValue) {
     addThreeDays();
     TForm14 form;
+    form.show();
 
     const QList<QPointF> expected{
         {msecs(QDate(2024, 3, 1)), 50}, {msecs(QDate(2024, 3, 3)), 120}, {msecs(QDate(2024, 3, 5)), 80}};
@@ -132,6 +133,7 @@ TEST_F(ChartTest, CreatedBeforeTheLedgerTheQueryOpensLater) {
     addThreeDays();
     Ledger::close();
     TForm14 form;
+    form.show();
     EXPECT_FALSE(form.Query1.isOpen());
     EXPECT_EQ(series(form)->count(), 0);
 
@@ -157,6 +159,7 @@ TEST_F(ChartTest, HistoryUpdateClosesTheQueryOnlyWhenTheHistoryHadFewerThanTwoRo
         for (int i = 0; i < c.rowsBefore; ++i)
             addHistoryRow(days[i], "10");
         TForm14 form;
+        form.show();
         if (!c.openBefore)
             form.closeQuery();
 
@@ -168,6 +171,34 @@ TEST_F(ChartTest, HistoryUpdateClosesTheQueryOnlyWhenTheHistoryHadFewerThanTwoRo
         EXPECT_EQ(series(form)->count(), c.rowsShown < 2 ? 0 : c.rowsShown) << label;
         EXPECT_EQ(int(history().size()), c.rowsBefore + 1) << label;
     }
+}
+
+// A hidden chart window draws no line: the line it shows when opened is drawn then, from the rows the
+// query holds at that moment, and is the same as if it had been drawn at every change.
+TEST_F(ChartTest, HiddenWindowDrawsItsLineWhenShown) {
+    addThreeDays();
+    TForm14 form;
+    EXPECT_EQ(series(form)->count(), 0);
+
+    form.closeQuery();
+    addHistoryRow("07.03.2024", "150");
+    form.openQuery();
+    UpdateTotalGoodsHistory();
+    EXPECT_EQ(series(form)->count(), 0);
+
+    form.show();
+    ASSERT_EQ(series(form)->count(), 4);
+    EXPECT_EQ(series(form)->points().last(), QPointF(msecs(QDate(2024, 3, 7)), 150));
+    EXPECT_TRUE(dateAxis(form)->isVisible());
+    EXPECT_EQ(dateAxis(form)->max().date(), QDate(2024, 3, 7));
+    EXPECT_EQ(valueAxis(form)->max(), 150);
+
+    // Hidden again, a closed query blanks the chart it shows next time.
+    form.hide();
+    form.closeQuery();
+    form.show();
+    EXPECT_EQ(series(form)->count(), 0);
+    EXPECT_FALSE(dateAxis(form)->isVisible());
 }
 
 TEST_F(ChartTest, EscapeHidesTheWindowAndLeavesTheQueryOpen) {
