@@ -1,6 +1,7 @@
 // Waiting for a batch file the program started: it has finished when its interpreter has ended and
-// the file is gone (every batch file of ours deletes itself last). The wait polls briefly instead of
-// sleeping out a fixed interval, so an operation costs milliseconds, and gives up after a limit.
+// the file is gone (every batch file of ours deletes itself last). The wait sleeps until the
+// interpreter ends (it is this program's child) instead of sleeping out a fixed interval, so an
+// operation costs what the interpreter takes, and gives up after a limit.
 #pragma once
 
 #include <QString>

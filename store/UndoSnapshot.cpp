@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -52,9 +51,10 @@ bool allCopiesPresent() {
 void writeDescription(const QString& description) {
     QStringEncoder encoder("windows-1251");
     const QByteArray bytes = encoder(description);
-    QSaveFile file(staging() + QStringLiteral("/text"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw UndoSnapshotError(QStringLiteral("Не удалось записать описание отмены: %1").arg(file.errorString()).toStdString());
+    // Whole or absent, but not flushed to the disk: after a power cut the program offers no undo anyway.
+    const QString failure = BatchFile::replace(staging() + QStringLiteral("/text"), bytes);
+    if (!failure.isEmpty())
+        throw UndoSnapshotError(QStringLiteral("Не удалось записать описание отмены: %1").arg(failure).toStdString());
 }
 
 // The operation has changed the tables: its snapshot replaces the previous one. Cut off in between,
