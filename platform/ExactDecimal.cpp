@@ -2,11 +2,14 @@
 
 #include "platform/NumberText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
 
 constexpr int kMaxPlaces = 15;
+constexpr int kSignificantDigits = 15;
 // Whole numbers up to 2^53 are exact in a double.
 constexpr double kExactLimit = 9007199254740992.0;
 
@@ -31,14 +34,22 @@ bool scaled(double value, int places, qint64* whole) {
 int ExactDecimal::places(double value) {
     if (!std::isfinite(value))
         return -1;
-    const QString text = NumberText::general(value, QLatin1Char('.'));
-    const int e = text.indexOf(QLatin1Char('E'));
-    const int point = text.indexOf(QLatin1Char('.'));
-    int decimals = 0;
-    if (point >= 0)
-        decimals = (e >= 0 ? e : text.size()) - point - 1;
-    if (e >= 0)
-        decimals -= text.mid(e + 1).toInt();
+    if (value == 0.0)
+        return 0;
+    // The decimals of the 15 significant digits the program shows (NumberText's general format):
+    // d.dddddddddddddde<exp> with its trailing zeros dropped has (digits - 1 - exp) of them. This runs
+    // for every goods line of a refresh, so it works on a character buffer, not on a QString.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
+                                       kSignificantDigits - 1);
+    const char* const e = std::find(text, written.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), written.ptr, exponent);
+    const char* last = e - 1;
+    while (last > text && (*last == '0' || *last == '.'))
+        --last;
+    const int digits = int(last - text) + (last > text + 1 ? 0 : 1);
+    int decimals = digits - 1 - exponent;
     if (decimals < 0)
         decimals = 0;
     return decimals > kMaxPlaces ? -1 : decimals;
