@@ -29,31 +29,6 @@ bool scaled(double value, int places, qint64* whole) {
     return true;
 }
 
-// The decimals of a value that is the double nearest to a decimal of at most 15 significant digits
-// and at most kQuickPlaces places (prices, counts and sums of money all are): such a decimal is the
-// only one of 15 significant digits that comes back as this double, so it is the one the program
-// shows. -1 when the value is not of that kind.
-constexpr int kQuickPlaces = 6;
-
-int quickPlaces(double magnitude) {
-    double power = 1;
-    for (int p = 0; p <= kQuickPlaces; ++p, power *= 10) {
-        const double s = std::nearbyint(magnitude * power);
-        if (s >= 1e15)
-            return -1;
-        if (s / power == magnitude) {
-            qint64 whole = static_cast<qint64>(s);
-            int decimals = p;
-            while (decimals > 0 && whole % 10 == 0) {
-                whole /= 10;
-                --decimals;
-            }
-            return decimals;
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 int ExactDecimal::places(double value) {
@@ -61,9 +36,10 @@ int ExactDecimal::places(double value) {
         return -1;
     if (value == 0.0)
         return 0;
-    const int quick = quickPlaces(std::fabs(value));
-    if (quick >= 0)
-        return quick;
+    qint64 whole = 0;
+    int shortPlaces = 0;
+    if (NumberText::shortDecimal(value, &whole, &shortPlaces))
+        return shortPlaces;
     // The decimals of the 15 significant digits the program shows (NumberText's general format):
     // d.dddddddddddddde<exp> with its trailing zeros dropped has (digits - 1 - exp) of them. This runs
     // for every goods line of a refresh, so it works on a character buffer, not on a QString.
