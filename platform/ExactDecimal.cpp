@@ -36,6 +36,10 @@ int ExactDecimal::places(double value) {
         return -1;
     if (value == 0.0)
         return 0;
+    qint64 whole = 0;
+    int shortPlaces = 0;
+    if (NumberText::shortDecimal(value, &whole, &shortPlaces))
+        return shortPlaces;
     // The decimals of the 15 significant digits the program shows (NumberText's general format):
     // d.dddddddddddddde<exp> with its trailing zeros dropped has (digits - 1 - exp) of them. This runs
     // for every goods line of a refresh, so it works on a character buffer, not on a QString.

@@ -17,9 +17,57 @@ QString withoutTrailingZeros(QString digits) {
     return digits;
 }
 
+constexpr int kShortPlaces = 6;
+
+// whole / 10^places written out: the whole part, then the separator and the decimals if any.
+QString shortText(qint64 whole, int places, QChar separator) {
+    const bool negative = whole < 0;
+    qint64 rest = negative ? -whole : whole;
+    QChar digits[24];
+    int start = 24;
+    for (int i = 0; i < places; ++i) {
+        digits[--start] = QLatin1Char(char('0' + rest % 10));
+        rest /= 10;
+    }
+    if (places > 0)
+        digits[--start] = separator;
+    do {
+        digits[--start] = QLatin1Char(char('0' + rest % 10));
+        rest /= 10;
+    } while (rest > 0);
+    if (negative)
+        digits[--start] = QLatin1Char('-');
+    return QString(digits + start, 24 - start);
+}
+
 } // namespace
 
 QString NumberText::general(double value) { return general(value, RegionalSettings::decimalSeparator()); }
+
+bool NumberText::shortDecimal(double value, qint64* whole, int* places) {
+    // Such a decimal is the only one of 15 significant digits that comes back as this double.
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(magnitude))
+        return false;
+    double power = 1;
+    for (int p = 0; p <= kShortPlaces; ++p, power *= 10) {
+        const double s = std::nearbyint(magnitude * power);
+        if (s >= 1e15)
+            return false;
+        if (s > 0 && s / power == magnitude) {
+            qint64 w = static_cast<qint64>(s);
+            int decimals = p;
+            while (decimals > 0 && w % 10 == 0) {
+                w /= 10;
+                --decimals;
+            }
+            *whole = value < 0 ? -w : w;
+            *places = decimals;
+            return true;
+        }
+    }
+    return false;
+}
 
 QString NumberText::general(double value, QChar separator) {
     if (std::isnan(value))
@@ -28,6 +76,10 @@ QString NumberText::general(double value, QChar separator) {
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (value == 0.0)
         return QStringLiteral("0");
+    qint64 whole = 0;
+    int places = 0;
+    if (std::fabs(value) >= 0.00001 && shortDecimal(value, &whole, &places))
+        return shortText(whole, places, separator);
 
     // 15 significant digits and the decimal exponent after rounding: d.dddddddddddddd e<exp>
     // QString::number is independent of the C library's locale, which Qt sets from the environment.

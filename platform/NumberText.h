@@ -12,6 +12,11 @@ public:
     static QString general(double value);
     // General format with the given separator.
     static QString general(double value, QChar separator);
+    // True when the value (not 0) is the double nearest to a decimal of at most 15 significant digits
+    // and at most 6 decimals, as amounts, prices and counts are; that decimal is then the one the
+    // general format shows, and is given as *whole / 10^*places with no trailing zero in *whole's
+    // decimals. Checked by arithmetic alone, so it is cheap enough for every line of a result.
+    static bool shortDecimal(double value, qint64* whole, int* places);
 
     // Reads number text written with the given separator (the general format, plain digits, an
     // optional sign and exponent). No blanks, no group separators. False when the text is not a number.

@@ -48,4 +48,19 @@ TEST(ExactDecimal, ValuesBeyondExactDecimalsKeepPlainArithmetic) {
     EXPECT_EQ(ExactDecimal::sum(1e300, 1e300), 2e300);
 }
 
+// A value's decimals are those of the number as the program shows it (15 significant digits),
+// whether the value is a short decimal or not.
+TEST(ExactDecimal, DecimalsAreThoseOfTheShownNumber) {
+    const struct {
+        double value;
+        int places;
+    } cases[] = {
+        {0.0, 0},         {120, 0},          {-4.35, 2},      {100.99, 2},          {0.1 + 0.2, 1},
+        {1.005, 3},       {1.2345678, 7},    {1e-7, 7},       {99999999999999.9, 1}, {1e15, 0},
+        {123456.123456789, 9}, {2.0 / 3.0, 15}, {1e-15, 15},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExactDecimal::places(c.value), c.places) << text(c.value);
+}
+
 } // namespace
