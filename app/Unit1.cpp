@@ -24,7 +24,7 @@
 #include "store/LedgerDialog.h"
 #include "store/MainWindowLink.h"
 #include "store/PaintedComboBox.h"
-#include "store/RowColourDelegate.h"
+#include "store/WindowParts.h"
 #include "store/Settings.h"
 #include "store/Unit14.h"
 #include "store/UndoSnapshot.h"
@@ -57,19 +57,6 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     font.setBold(true);
     label->setFont(font);
     return label;
-}
-
-QTableView* grid(const char* name, QWidget* parent) {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->setDefaultSectionSize(18);
-    view->verticalHeader()->setFixedWidth(12);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->setItemDelegate(new RowColourDelegate(view));
-    return view;
 }
 
 void showWindow(QWidget* window) {
@@ -180,7 +167,7 @@ void TForm1::buildLayout() {
 
     auto* goods = new QGroupBox(QStringLiteral("Товар"), central);
     auto* goodsLayout = new QVBoxLayout(goods);
-    DBGrid1 = grid("DBGrid1", goods);
+    DBGrid1 = WindowParts::dataGrid(goods, "DBGrid1");
     HelpContext::set(DBGrid1, 25);
     goodsModel = new QueryModel(&Query1, this);
     DBGrid1->setModel(goodsModel);
@@ -212,7 +199,7 @@ void TForm1::buildLayout() {
 
     auto* journal = new QGroupBox(QStringLiteral("Операции"), central);
     auto* journalLayout = new QVBoxLayout(journal);
-    DBGrid2 = grid("DBGrid2", journal);
+    DBGrid2 = WindowParts::dataGrid(journal, "DBGrid2");
     HelpContext::set(DBGrid2, 22);
     journalModel = new QueryModel(&Query2, this);
     DBGrid2->setModel(journalModel);

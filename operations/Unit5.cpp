@@ -14,7 +14,6 @@
 #include "store/FilteredLineEdit.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
-#include "store/RowColourDelegate.h"
 #include "store/UndoSnapshot.h"
 #include "store/procedures.h"
 
@@ -144,15 +143,7 @@ void TForm5::buildControls() {
 
     GroupBox3 = new QGroupBox(kWholePeriod, this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    DBGrid1 = new QTableView(GroupBox3);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(18);
-    DBGrid1->verticalHeader()->setFixedWidth(12);
-    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGrid1->setItemDelegate(new RowColourDelegate(DBGrid1));
+    DBGrid1 = WindowParts::dataGrid(GroupBox3, "DBGrid1");
     // "Дата", "Касса" and "Зарплата" with their values side by side, without scrolling sideways.
     constexpr int kShownColumns = 3;
     constexpr int kColumnWidth = 90;

@@ -14,6 +14,8 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <functional>
+
 namespace {
 
 void tellFailure(const QString& path, const QString& reason) {
@@ -30,6 +32,17 @@ bool mayReplace(const QString& path) {
     }
     if (info.exists() && !info.isWritable()) {
         tellFailure(path, QStringLiteral("файл защищен от записи"));
+        return false;
+    }
+    return true;
+}
+
+// Writes the file whole or not at all: the content goes to a temporary file that replaces the old one
+// only when all of it was written.
+bool writeWhole(const QString& path, const std::function<bool(QSaveFile&)>& writeContent) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !writeContent(file) || !file.commit()) {
+        tellFailure(path, file.errorString());
         return false;
     }
     return true;
@@ -70,42 +83,21 @@ QString ReportFile::choosePath(QWidget* parent, const QString& name, const QStri
 }
 
 bool ReportFile::writeBytes(const QString& path, const QByteArray& bytes) {
-    if (!mayReplace(path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        tellFailure(path, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        tellFailure(path, file.errorString());
-        return false;
-    }
-    return true;
+    return mayReplace(path) &&
+           writeWhole(path, [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
 }
 
 bool ReportFile::writePdf(const QString& path, const QTextDocument& document, const QString& title) {
-    if (!mayReplace(path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        tellFailure(path, file.errorString());
-        return false;
-    }
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(title);
-        pdf.setCreator(QStringLiteral("Зелмар"));
-        pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-        document.print(&pdf);
-    }
-    if (!file.commit()) {
-        tellFailure(path, file.errorString());
-        return false;
-    }
-    return true;
+    return mayReplace(path) && writeWhole(path, [&](QSaveFile& file) {
+               QPdfWriter pdf(&file);
+               pdf.setTitle(title);
+               pdf.setCreator(QStringLiteral("Зелмар"));
+               pdf.setResolution(300);
+               pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                             QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+               document.print(&pdf);
+               return true;
+           });
 }
 
 bool ReportFile::saveCsv(QWidget* parent, const QString& name, const QByteArray& bytes) {

@@ -8,7 +8,6 @@
 #include "reports/ReportFile.h"
 #include "reports/ReportHtml.h"
 #include "store/FilteredLineEdit.h"
-#include "store/RowColourDelegate.h"
 #include "store/WindowParts.h"
 #include "store/procedures.h"
 
@@ -36,15 +35,7 @@ TForm17::TForm17(std::function<void(int)> selectAgent, QWidget* parent)
     Edit1->setAllowed(ArticleComboBox::nameCharacter);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm17::Edit1Change);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(18);
-    DBGrid1->verticalHeader()->setFixedWidth(12);
-    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGrid1->setItemDelegate(new RowColourDelegate(DBGrid1));
+    DBGrid1 = WindowParts::dataGrid(this, "DBGrid1");
     model = new GoodsAtAgentsModel(this);
     DBGrid1->setModel(model);
     DBGrid1->horizontalHeader()->setSectionResizeMode(GoodsAtAgentsModel::Agent, QHeaderView::Stretch);

@@ -1,9 +1,13 @@
 #include "store/WindowParts.h"
 
+#include "store/RowColourDelegate.h"
+
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 void WindowParts::useDialogFrame(QDialog* window) {
@@ -53,4 +57,17 @@ QTimer* WindowParts::enablingTimer(QObject* parent) {
     timer->setObjectName(QStringLiteral("Timer1"));
     timer->setInterval(100);
     return timer;
+}
+
+QTableView* WindowParts::dataGrid(QWidget* parent, const char* name) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->verticalHeader()->setFixedWidth(12);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setItemDelegate(new RowColourDelegate(view));
+    return view;
 }

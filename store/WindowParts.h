@@ -9,6 +9,7 @@ class QLineEdit;
 class QDialog;
 class QObject;
 class QPushButton;
+class QTableView;
 class QTimer;
 class QWidget;
 
@@ -25,6 +26,9 @@ public:
     static QPushButton* button(QWidget* parent, const char* name, const QString& caption);
     // The window's default button, disabled until the enabling timer finds the input complete.
     static QPushButton* confirmButton(QWidget* parent, const char* name, const QString& caption);
+    // A read-only grid of whole rows, one current row, 18-pixel rows behind a narrow row marker, painted
+    // in the colour scheme.
+    static QTableView* dataGrid(QWidget* parent, const char* name);
     // The enabling timer "Timer1", 100 ms, not started.
     static QTimer* enablingTimer(QObject* parent);
 };
