@@ -19,5 +19,9 @@ int main(int argc, char** argv) {
         app.installTranslator(&qtRussian);
     TForm1 window(Payload::embedded());
     window.show();
+    // Started from a file manager or a terminal, the installer takes the keyboard at once: a window
+    // manager that weighs the new window's user time may otherwise leave the focus where it was.
+    window.raise();
+    window.activateWindow();
     return app.exec();
 }
