@@ -147,9 +147,7 @@ void Query::close() {
     opened = false;
     current = 0;
     // Keep the field list (captions, visibility) of the last result until the next open.
-    for (ResultColumn& column : result.columns)
-        column = ResultColumn();
-    result.rowCount = 0;
+    result.empty();
 }
 
 void Query::next() {

@@ -23,7 +23,7 @@ struct ResultField {
 struct ResultColumn {
     std::vector<double> numbers; // Number and Autoinc fields
     // Alpha fields, Date as ISO "YYYY-MM-DD", Time as "HH:MM:SS": row r's bytes run from ends[r - 1]
-    // (0 for the first row) to ends[r].
+    // (0 for the first row) to ends[r]. `bytes` is used up to ends.back(); beyond that it is room.
     std::string bytes;
     std::vector<unsigned> ends;
     std::vector<unsigned char> nulls; // 1 where the field is empty
@@ -31,10 +31,53 @@ struct ResultColumn {
     const char* textData(int row) const { return bytes.data() + (row == 0 ? 0 : ends[row - 1]); }
     int textSize(int row) const { return int(ends[row] - (row == 0 ? 0 : ends[row - 1])); }
     QString text(int row) const { return QString::fromUtf8(textData(row), textSize(row)); }
+    // Empties the column; the room stays for the next result unless it is large.
+    void clear() {
+        constexpr size_t kKeptBytes = 1 << 20;
+        constexpr size_t kKeptRows = 1 << 16;
+        if (bytes.size() > kKeptBytes)
+            std::string().swap(bytes);
+        if (numbers.capacity() > kKeptRows || ends.capacity() > kKeptRows || nulls.capacity() > kKeptRows) {
+            std::vector<double>().swap(numbers);
+            std::vector<unsigned>().swap(ends);
+            std::vector<unsigned char>().swap(nulls);
+        }
+        numbers.clear();
+        ends.clear();
+        nulls.clear();
+    }
     void appendText(const char* data, int size) {
-        if (size > 0)
-            bytes.append(data, size_t(size));
-        ends.push_back(unsigned(bytes.size()));
+        const size_t used = ends.empty() ? 0 : ends.back();
+        if (size > 0) {
+            if (bytes.size() < used + size_t(size))
+                bytes.resize(2 * (used + size_t(size)));
+            copyShort(&bytes[used], data, size_t(size));
+        }
+        ends.push_back(unsigned(used + size_t(size)));
+    }
+
+private:
+    // A field's few bytes copied in words. The C library's copy is tuned for large blocks: called once
+    // per field it cost more than SQLite's own reading of the row.
+    static void copyShort(char* to, const char* from, size_t size) {
+        while (size >= 8) {
+            __builtin_memcpy(to, from, 8);
+            to += 8;
+            from += 8;
+            size -= 8;
+        }
+        if (size & 4) {
+            __builtin_memcpy(to, from, 4);
+            to += 4;
+            from += 4;
+        }
+        if (size & 2) {
+            __builtin_memcpy(to, from, 2);
+            to += 2;
+            from += 2;
+        }
+        if (size & 1)
+            *to = *from;
     }
 };
 
@@ -46,6 +89,12 @@ struct Result {
     void clear() {
         fields.clear();
         columns.clear();
+        rowCount = 0;
+    }
+    // No rows; the columns keep their room for the next result.
+    void empty() {
+        for (ResultColumn& column : columns)
+            column.clear();
         rowCount = 0;
     }
 };
