@@ -59,6 +59,17 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// The box lists exactly `items`: filling it again would only remake every entry.
+bool listsExactly(const QComboBox* box, const QStringList& items) {
+    if (box->count() != items.size())
+        return false;
+    for (int i = 0; i < items.size(); ++i) {
+        if (box->itemText(i) != items[i])
+            return false;
+    }
+    return true;
+}
+
 void showWindow(QWidget* window) {
     if (!window)
         return;
@@ -320,7 +331,6 @@ void TForm1::RefreshMainWindow() {
     const int remembered = ComboBox1->currentIndex();
     {
         const QSignalBlocker blocker(ComboBox1);
-        ComboBox1->clear();
         State().agentIds.clear();
         Query& agents = OpenWorkQuery(QStringLiteral("SELECT * FROM realizators ORDER BY r_fam"));
         QStringList names;
@@ -331,7 +341,11 @@ void TForm1::RefreshMainWindow() {
             State().agentIds.push_back(int(agents.fieldByName(QStringLiteral("r_id")).asInteger()));
         }
         agents.close();
-        ComboBox1->addItems(names);
+        // The position is set below either way, with the box's signals blocked.
+        if (!listsExactly(ComboBox1, names)) {
+            ComboBox1->clear();
+            ComboBox1->addItems(names);
+        }
         // 3. The same position again, or the last one.
         int position = remembered < 0 ? 0 : remembered;
         if (position > ComboBox1->count() - 1)
@@ -385,8 +399,13 @@ void TForm1::fillArticleList() {
         State().articles.append(name, articles.fieldByName(QStringLiteral("t_price")).asString());
     }
     if (Form3) {
-        Form3->ComboBox1->clear();
-        Form3->ComboBox1->addItems(names);
+        // Refilled, the box lists the names with none chosen and no text; a box in just that state
+        // is left as it is.
+        QComboBox* box = Form3->ComboBox1;
+        if (box->currentIndex() != -1 || !box->currentText().isEmpty() || !listsExactly(box, names)) {
+            box->clear();
+            box->addItems(names);
+        }
     }
 }
 
