@@ -329,11 +329,13 @@ void Engine::fetch(Compiled& compiled, Result* result) {
     // The values are kept as SQLite gives them; the fields convert them when they are read.
     ResultColumn* columns = result->columns.data();
     int rc;
+    int row = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columnCount; ++c) {
             ResultColumn& column = columns[c];
             const bool isNull = sqlite3_column_type(stmt, c) == SQLITE_NULL;
-            column.nulls.push_back(isNull);
+            if (isNull)
+                column.setNull(row);
             if (numeric[size_t(c)]) {
                 column.numbers.push_back(isNull ? 0.0 : sqlite3_column_double(stmt, c));
             } else if (isNull) {
@@ -343,7 +345,7 @@ void Engine::fetch(Compiled& compiled, Result* result) {
                 column.appendText(text, sqlite3_column_bytes(stmt, c));
             }
         }
-        ++result->rowCount;
+        result->rowCount = ++row;
     }
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db);

@@ -22,7 +22,7 @@ int digits(const char* text, int count) {
 
 } // namespace
 
-bool Field::isNull() const { return row < 0 || query.result.columns[column].nulls[row] != 0; }
+bool Field::isNull() const { return row < 0 || query.result.columns[column].isNull(row); }
 
 double Field::asFloat() const {
     if (isNull())

@@ -26,7 +26,16 @@ struct ResultColumn {
     // (0 for the first row) to ends[r]. `bytes` is used up to ends.back(); beyond that it is room.
     std::string bytes;
     std::vector<unsigned> ends;
-    std::vector<unsigned char> nulls; // 1 where the field is empty
+    // 1 where the field is empty; it runs only to the last empty field, so a column without one
+    // costs nothing here.
+    std::vector<unsigned char> nulls;
+
+    bool isNull(int row) const { return size_t(row) < nulls.size() && nulls[size_t(row)] != 0; }
+    void setNull(int row) {
+        if (nulls.size() <= size_t(row))
+            nulls.resize(size_t(row) + 1, 0);
+        nulls[size_t(row)] = 1;
+    }
 
     const char* textData(int row) const { return bytes.data() + (row == 0 ? 0 : ends[row - 1]); }
     int textSize(int row) const { return int(ends[row] - (row == 0 ? 0 : ends[row - 1])); }
