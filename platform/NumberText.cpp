@@ -40,6 +40,16 @@ QString shortText(qint64 whole, int places, QChar separator) {
     return QString(digits + start, 24 - start);
 }
 
+// std::nearbyint of a value that is not negative, without the library call: below 2^52, adding and
+// taking away 2^52 leaves the nearest whole number (halves to the even one, the rounding in force);
+// from 2^52 on every double is whole already. This runs a few times per amount of a refresh.
+double nearestWhole(double value) {
+    constexpr double kWholeFrom = 4503599627370496.0; // 2^52
+    if (!(value < kWholeFrom))
+        return value;
+    return (value + kWholeFrom) - kWholeFrom;
+}
+
 } // namespace
 
 QString NumberText::general(double value) { return general(value, RegionalSettings::decimalSeparator()); }
@@ -51,7 +61,7 @@ bool NumberText::shortDecimal(double value, qint64* whole, int* places) {
         return false;
     double power = 1;
     for (int p = 0; p <= kShortPlaces; ++p, power *= 10) {
-        const double s = std::nearbyint(magnitude * power);
+        const double s = nearestWhole(magnitude * power);
         if (s >= 1e15)
             return false;
         if (s > 0 && s / power == magnitude) {
