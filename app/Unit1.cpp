@@ -321,9 +321,10 @@ void TForm1::RefreshMainWindow() {
     // 1. Total goods: whole counts times prices; the stored line sums are not used here.
     double total = 0;
     Query& work = OpenWorkQuery(QStringLiteral("SELECT * FROM tovar"));
+    const int price = work.fieldNumber(QStringLiteral("t_price"));
+    const int pieces = work.fieldNumber(QStringLiteral("t_col"));
     for (work.first(); !work.eof(); work.next())
-        total = MoneySum(total, MoneyTimes(work.fieldByName(QStringLiteral("t_price")).asFloat(),
-                                           work.fieldByName(QStringLiteral("t_col")).asInteger()));
+        total = MoneySum(total, MoneyTimes(work.field(price).asFloat(), work.field(pieces).asInteger()));
     work.close();
     Label4->setText(QStringLiteral("Общий товар: ") + NumberText::general(total) + QStringLiteral(" грн."));
 
@@ -333,12 +334,16 @@ void TForm1::RefreshMainWindow() {
         const QSignalBlocker blocker(ComboBox1);
         State().agentIds.clear();
         Query& agents = OpenWorkQuery(QStringLiteral("SELECT * FROM realizators ORDER BY r_fam"));
+        const int surname = agents.fieldNumber(QStringLiteral("r_fam"));
+        const int firstName = agents.fieldNumber(QStringLiteral("r_name"));
+        const int patronymic = agents.fieldNumber(QStringLiteral("r_otch"));
+        const int agentId = agents.fieldNumber(QStringLiteral("r_id"));
         QStringList names;
+        names.reserve(agents.recordCount());
         for (agents.first(); !agents.eof(); agents.next()) {
-            names << agents.fieldByName(QStringLiteral("r_fam")).asString() + QLatin1Char(' ') +
-                         agents.fieldByName(QStringLiteral("r_name")).asString() + QLatin1Char(' ') +
-                         agents.fieldByName(QStringLiteral("r_otch")).asString();
-            State().agentIds.push_back(int(agents.fieldByName(QStringLiteral("r_id")).asInteger()));
+            names << agents.field(surname).asString() + QLatin1Char(' ') + agents.field(firstName).asString() +
+                         QLatin1Char(' ') + agents.field(patronymic).asString();
+            State().agentIds.push_back(int(agents.field(agentId).asInteger()));
         }
         agents.close();
         // The position is set below either way, with the box's signals blocked.
@@ -392,11 +397,14 @@ void TForm1::fillArticleList() {
     articles.setSql(QStringLiteral("SELECT DISTINCT t_name, t_price FROM tovar ORDER BY t_name"));
     articles.open();
     State().articles.clear();
+    const int article = articles.fieldNumber(QStringLiteral("t_name"));
+    const int price = articles.fieldNumber(QStringLiteral("t_price"));
     QStringList names;
+    names.reserve(articles.recordCount());
     for (articles.first(); !articles.eof(); articles.next()) {
-        const QString name = articles.fieldByName(QStringLiteral("t_name")).asString();
+        const QString name = articles.field(article).asString();
         names << name;
-        State().articles.append(name, articles.fieldByName(QStringLiteral("t_price")).asString());
+        State().articles.append(name, articles.field(price).asString());
     }
     if (Form3) {
         // Refilled, the box lists the names with none chosen and no text; a box in just that state

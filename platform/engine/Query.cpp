@@ -187,10 +187,15 @@ int Query::findField(const QString& name) const {
     return -1;
 }
 
-Field Query::fieldByName(const QString& name) const {
+int Query::fieldNumber(const QString& name) const {
     const int index = fieldIndex(name);
     if (!opened || index < 0)
         throw EngineError(QStringLiteral("Поле %1 не найдено").arg(name));
+    return index;
+}
+
+Field Query::fieldByName(const QString& name) const {
+    const int index = fieldNumber(name);
     if (current >= result.rowCount) {
         // Reading past the end (an empty result) gives the empty field, as the windows expect.
         return Field(*this, -1, index);
