@@ -50,6 +50,16 @@ double nearestWhole(double value) {
     return (value + kWholeFrom) - kWholeFrom;
 }
 
+// `digits` / 10^`decimals` with its trailing zeros dropped, as whole digits and decimals.
+void dropTrailingZeros(qint64 digits, int decimals, bool negative, qint64* whole, int* places) {
+    while (decimals > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --decimals;
+    }
+    *whole = negative ? -digits : digits;
+    *places = decimals;
+}
+
 } // namespace
 
 QString NumberText::general(double value) { return general(value, RegionalSettings::decimalSeparator()); }
@@ -59,20 +69,26 @@ bool NumberText::shortDecimal(double value, qint64* whole, int* places) {
     const double magnitude = std::fabs(value);
     if (!std::isfinite(magnitude))
         return false;
+    // Below a billion one test at all six decimals decides: the scaled value is then within a
+    // quarter of a whole number of a decimal of at most six places, so a shorter decimal shows as
+    // trailing zeros, and no other decimal of 15 digits comes back as the same double.
+    static_assert(kShortPlaces == 6, "one test at six decimals");
+    constexpr double kMillion = 1e6;
+    const double scaledSix = magnitude * kMillion;
+    if (scaledSix < 1e15 - 1) {
+        const double s = nearestWhole(scaledSix);
+        if (!(s > 0 && s / kMillion == magnitude))
+            return false;
+        dropTrailingZeros(static_cast<qint64>(s), kShortPlaces, value < 0, whole, places);
+        return true;
+    }
     double power = 1;
     for (int p = 0; p <= kShortPlaces; ++p, power *= 10) {
         const double s = nearestWhole(magnitude * power);
         if (s >= 1e15)
             return false;
         if (s > 0 && s / power == magnitude) {
-            qint64 w = static_cast<qint64>(s);
-            int decimals = p;
-            while (decimals > 0 && w % 10 == 0) {
-                w /= 10;
-                --decimals;
-            }
-            *whole = value < 0 ? -w : w;
-            *places = decimals;
+            dropTrailingZeros(static_cast<qint64>(s), p, value < 0, whole, places);
             return true;
         }
     }
