@@ -51,12 +51,17 @@ double nearestWhole(double value) {
 }
 
 // `digits` / 10^`decimals` with its trailing zeros dropped, as whole digits and decimals.
-void dropTrailingZeros(qint64 digits, int decimals, bool negative, qint64* whole, int* places) {
+void dropTrailingZeros(quint64 digits, int decimals, bool negative, qint64* whole, int* places) {
+    // Three at a time first: amounts have two decimals or none, tested at six.
+    while (decimals >= 3 && digits % 1000 == 0) {
+        digits /= 1000;
+        decimals -= 3;
+    }
     while (decimals > 0 && digits % 10 == 0) {
         digits /= 10;
         --decimals;
     }
-    *whole = negative ? -digits : digits;
+    *whole = negative ? -qint64(digits) : qint64(digits);
     *places = decimals;
 }
 
@@ -79,7 +84,7 @@ bool NumberText::shortDecimal(double value, qint64* whole, int* places) {
         const double s = nearestWhole(scaledSix);
         if (!(s > 0 && s / kMillion == magnitude))
             return false;
-        dropTrailingZeros(static_cast<qint64>(s), kShortPlaces, value < 0, whole, places);
+        dropTrailingZeros(static_cast<quint64>(s), kShortPlaces, value < 0, whole, places);
         return true;
     }
     double power = 1;
@@ -88,7 +93,7 @@ bool NumberText::shortDecimal(double value, qint64* whole, int* places) {
         if (s >= 1e15)
             return false;
         if (s > 0 && s / power == magnitude) {
-            dropTrailingZeros(static_cast<qint64>(s), p, value < 0, whole, places);
+            dropTrailingZeros(static_cast<quint64>(s), p, value < 0, whole, places);
             return true;
         }
     }
