@@ -40,12 +40,10 @@ struct ResultColumn {
     const char* textData(int row) const { return bytes.data() + (row == 0 ? 0 : ends[row - 1]); }
     int textSize(int row) const { return int(ends[row] - (row == 0 ? 0 : ends[row - 1])); }
     QString text(int row) const { return QString::fromUtf8(textData(row), textSize(row)); }
-    // Empties the column. The room stays for the next result, up to what the goods list of a large
-    // ledger needs (200,000 lines): a query read on every refresh then writes into memory it has
-    // already, instead of growing it again from nothing.
+    // Empties the column; the room stays for the next result unless it is large.
     void clear() {
-        constexpr size_t kKeptBytes = 1 << 22;
-        constexpr size_t kKeptRows = 1 << 18;
+        constexpr size_t kKeptBytes = 1 << 20;
+        constexpr size_t kKeptRows = 1 << 16;
         if (bytes.size() > kKeptBytes)
             std::string().swap(bytes);
         if (numbers.capacity() > kKeptRows || ends.capacity() > kKeptRows || nulls.capacity() > kKeptRows) {
