@@ -329,6 +329,11 @@ void Engine::fetch(Compiled& compiled, Result* result) {
     // The values are kept as SQLite gives them; the fields convert them when they are read.
     ResultColumn* columns = result->columns.data();
     int rc;
+    // Statements of one shape give results of about one size: the last one's room is taken at once
+    // rather than grown step by step, with a copy at every step.
+    compiled.lastTextBytes.resize(size_t(columnCount), 0);
+    for (int c = 0; c < columnCount; ++c)
+        columns[c].reserve(numeric[size_t(c)], compiled.lastRows, compiled.lastTextBytes[size_t(c)]);
     int row = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columnCount; ++c) {
@@ -347,6 +352,9 @@ void Engine::fetch(Compiled& compiled, Result* result) {
         }
         result->rowCount = ++row;
     }
+    compiled.lastRows = row;
+    for (int c = 0; c < columnCount; ++c)
+        compiled.lastTextBytes[size_t(c)] = columns[c].ends.empty() ? 0 : columns[c].ends.back();
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db);
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));

@@ -71,6 +71,9 @@ private:
         Translation translation;
         QVector<ResultField> fields;
         std::vector<unsigned char> numeric; // per result field: kept as a double rather than as text
+        // The size of the last result, the room the next one is given at once.
+        int lastRows = 0;
+        std::vector<size_t> lastTextBytes;
         sqlite3_stmt* prepared = nullptr;
     };
     // A statement text that compiled before: its shape's statement and its literals, so that a text

@@ -9,7 +9,8 @@
 #include <QString>
 #include <QVector>
 
-#include <string>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 struct ResultField {
@@ -23,12 +24,37 @@ struct ResultField {
 struct ResultColumn {
     std::vector<double> numbers; // Number and Autoinc fields
     // Alpha fields, Date as ISO "YYYY-MM-DD", Time as "HH:MM:SS": row r's bytes run from ends[r - 1]
-    // (0 for the first row) to ends[r]. `bytes` is used up to ends.back(); beyond that it is room.
-    std::string bytes;
+    // (0 for the first row) to ends[r] in `bytes`, which has room for `room`; the room beyond
+    // ends.back() is not written until a value needs it, so it takes no memory of the machine.
+    std::unique_ptr<char[]> bytes;
+    size_t room = 0;
     std::vector<unsigned> ends;
     // 1 where the field is empty; it runs only to the last empty field, so a column without one
     // costs nothing here.
     std::vector<unsigned char> nulls;
+
+    ResultColumn() = default;
+    ResultColumn(const ResultColumn& other) : numbers(other.numbers), ends(other.ends), nulls(other.nulls) {
+        room = used();
+        if (room > 0) {
+            bytes.reset(new char[room]);
+            std::memcpy(bytes.get(), other.bytes.get(), room);
+        }
+    }
+    ResultColumn(ResultColumn&& other) noexcept
+        : numbers(std::move(other.numbers)), bytes(std::move(other.bytes)), room(other.room),
+          ends(std::move(other.ends)), nulls(std::move(other.nulls)) {
+        other.room = 0;
+        other.ends.clear();
+    }
+    ResultColumn& operator=(ResultColumn other) noexcept {
+        numbers.swap(other.numbers);
+        bytes.swap(other.bytes);
+        std::swap(room, other.room);
+        ends.swap(other.ends);
+        nulls.swap(other.nulls);
+        return *this;
+    }
 
     bool isNull(int row) const { return size_t(row) < nulls.size() && nulls[size_t(row)] != 0; }
     void setNull(int row) {
@@ -37,15 +63,17 @@ struct ResultColumn {
         nulls[size_t(row)] = 1;
     }
 
-    const char* textData(int row) const { return bytes.data() + (row == 0 ? 0 : ends[row - 1]); }
+    const char* textData(int row) const { return bytes.get() + (row == 0 ? 0 : ends[row - 1]); }
     int textSize(int row) const { return int(ends[row] - (row == 0 ? 0 : ends[row - 1])); }
     QString text(int row) const { return QString::fromUtf8(textData(row), textSize(row)); }
     // Empties the column; the room stays for the next result unless it is large.
     void clear() {
         constexpr size_t kKeptBytes = 1 << 20;
         constexpr size_t kKeptRows = 1 << 16;
-        if (bytes.size() > kKeptBytes)
-            std::string().swap(bytes);
+        if (room > kKeptBytes) {
+            bytes.reset();
+            room = 0;
+        }
         if (numbers.capacity() > kKeptRows || ends.capacity() > kKeptRows || nulls.capacity() > kKeptRows) {
             std::vector<double>().swap(numbers);
             std::vector<unsigned>().swap(ends);
@@ -55,17 +83,36 @@ struct ResultColumn {
         ends.clear();
         nulls.clear();
     }
-    void appendText(const char* data, int size) {
-        const size_t used = ends.empty() ? 0 : ends.back();
-        if (size > 0) {
-            if (bytes.size() < used + size_t(size))
-                bytes.resize(2 * (used + size_t(size)));
-            copyShort(&bytes[used], data, size_t(size));
+    // Room for `rows` values and, for text, `textBytes` bytes of them.
+    void reserve(bool numeric, int rows, size_t textBytes) {
+        if (numeric) {
+            numbers.reserve(size_t(rows));
+            return;
         }
-        ends.push_back(unsigned(used + size_t(size)));
+        ends.reserve(size_t(rows));
+        if (room < textBytes)
+            grow(textBytes);
+    }
+    void appendText(const char* data, int size) {
+        const size_t at = used();
+        if (size > 0) {
+            if (room < at + size_t(size))
+                grow(2 * (at + size_t(size)));
+            copyShort(bytes.get() + at, data, size_t(size));
+        }
+        ends.push_back(unsigned(at + size_t(size)));
     }
 
 private:
+    size_t used() const { return ends.empty() ? 0 : ends.back(); }
+    // Moves the bytes in use into a block of `size`; the rest of it stays unwritten.
+    void grow(size_t size) {
+        std::unique_ptr<char[]> larger(new char[size]);
+        if (used() > 0)
+            std::memcpy(larger.get(), bytes.get(), used());
+        bytes = std::move(larger);
+        room = size;
+    }
     // A field's few bytes copied in words. The C library's copy is tuned for large blocks: called once
     // per field it cost more than SQLite's own reading of the row.
     static void copyShort(char* to, const char* from, size_t size) {
