@@ -27,14 +27,15 @@ void execStatement(Query& query, const QString& statement) {
 }
 
 // The chart follows the history only when it already had a line to draw; otherwise it goes blank
-// until it is opened again.
+// until it is opened again. A chart window not made yet reads the history when it is.
 void keepChartInStep(int rowsBefore) {
-    if (!Form14)
+    TForm14* chart = Form14.existing();
+    if (!chart)
         return;
     if (rowsBefore < 2)
-        Form14->closeQuery();
+        chart->closeQuery();
     else
-        Form14->openQuery();
+        chart->openQuery();
 }
 
 } // namespace
