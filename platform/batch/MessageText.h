@@ -3,7 +3,8 @@
 // arg() fills the lowest-numbered placeholder of the whole text it is given (every occurrence of it):
 // a message filled in steps is scanned again at each step, texts filled in before included. args()
 // fills %1..%n of a message in one pass and never looks into the texts it puts in. A placeholder is
-// '%', an optional 'L', and one or two digits.
+// '%', an optional 'L', and one or two digits; with 'L' a number is written with group separators
+// ("%L1" of 1234.5 is "1,234.5").
 #pragma once
 
 #include <initializer_list>
