@@ -21,7 +21,8 @@ namespace batch {
 
 class BatchRunner {
 public:
-    BatchRunner(std::vector<std::string> lines, const PathResolver& paths, Diagnostics& diagnostics, LoopGuard& guard);
+    BatchRunner(std::vector<std::string> lines, const PathResolver& paths, Diagnostics& diagnostics,
+                LoopGuard& guard);
 
     int run();
 
@@ -33,7 +34,8 @@ private:
     bool execute(const Command& command, int line, int* next);
 
     std::vector<std::string> lines_;
-    std::unordered_map<std::string, int> labels_; // lower-case label -> index of its line (the first of that name)
+    // lower-case label -> index of its line (the first of that name)
+    std::unordered_map<std::string, int> labels_;
     const PathResolver& paths_;
     Diagnostics& diagnostics_;
     LoopGuard& guard_;

@@ -15,6 +15,7 @@ namespace {
 
 // Windows-1251: the bytes below 0x80 are ASCII; these are the characters of the bytes 0x80..0xFF
 // (0x98, unassigned in the code page, is kept as the control character U+0098).
+// clang-format off
 const char16_t kUpperHalf[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
@@ -33,6 +34,7 @@ const char16_t kUpperHalf[128] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // 0xF0
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
 };
+// clang-format on
 
 // Closes a descriptor when it goes out of scope.
 class OpenFile {
@@ -70,7 +72,8 @@ bool BatchText::load(const std::string& path, std::string* error) {
     }
     struct stat st;
     if (::fstat(file.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        *error = MessageText::args("не удается открыть пакетный файл %1: %2", {path, "file to open is a directory"});
+        *error = MessageText::args("не удается открыть пакетный файл %1: %2",
+                                   {path, "file to open is a directory"});
         return false;
     }
     std::string bytes;
@@ -80,7 +83,8 @@ bool BatchText::load(const std::string& path, std::string* error) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            *error = MessageText::args("не удается прочитать пакетный файл %1: %2", {path, std::strerror(errno)});
+            *error =
+                MessageText::args("не удается прочитать пакетный файл %1: %2", {path, std::strerror(errno)});
             return false;
         }
         if (got == 0)

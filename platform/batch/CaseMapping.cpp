@@ -16,6 +16,7 @@ struct Range {
     int stride;
 };
 
+// clang-format off
 const Range kFolding[] = {
     {0x41, 0x5A, 32, 1}, {0xB5, 0xB5, 775, 1}, {0xC0, 0xD6, 32, 1}, {0xD8, 0xDE, 32, 1}, {0x100, 0x12E, 1, 2},
     {0x132, 0x136, 1, 2}, {0x139, 0x147, 1, 2}, {0x14A, 0x176, 1, 2}, {0x178, 0x178, -121, 1},
@@ -121,9 +122,11 @@ const Range kLower[] = {
     {0x1058C, 0x10592, 39, 1}, {0x10594, 0x10595, 39, 1}, {0x10C80, 0x10CB2, 64, 1},
     {0x118A0, 0x118BF, 32, 1}, {0x16E40, 0x16E5F, 32, 1}, {0x1E900, 0x1E921, 34, 1},
 };
+// clang-format on
 
 char32_t mapped(const Range* begin, const Range* end, char32_t c) {
-    const Range* range = std::upper_bound(begin, end, c, [](char32_t value, const Range& r) { return value < r.first; });
+    const Range* range =
+        std::upper_bound(begin, end, c, [](char32_t value, const Range& r) { return value < r.first; });
     if (range == begin)
         return c;
     --range;
@@ -162,7 +165,8 @@ std::string CaseMapping::lower(std::string_view text) {
             Utf8::append(0x307, &result);
             continue;
         }
-        Utf8::append(c < 0x80 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : mapped(std::begin(kLower), std::end(kLower), c),
+        Utf8::append(c < 0x80 ? (c >= 'A' && c <= 'Z' ? c + 32 : c)
+                              : mapped(std::begin(kLower), std::end(kLower), c),
                      &result);
     }
     return result;

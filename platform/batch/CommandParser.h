@@ -31,13 +31,13 @@ struct Command {
     };
 
     Kind kind = Kind::Empty;
-    std::string text;              // Echo: the text; Goto: the label (lower case)
-    bool negate = false;           // IfExist: "if not exist"
-    std::shared_ptr<Command> then; // IfExist: the command run when the test holds
-    std::vector<std::string> paths; // the paths (Ren: old path, new name; Copy/Move: source, destination)
-    bool recursive = false;        // Rd: /S
-    bool quiet = false;            // Rd, Del: /Q
-    std::string program;           // Program: the name as written
+    std::string text;                   // Echo: the text; Goto: the label (lower case)
+    bool negate = false;                // IfExist: "if not exist"
+    std::shared_ptr<Command> then;      // IfExist: the command run when the test holds
+    std::vector<std::string> paths;     // the paths (Ren: old path, new name; Copy/Move: source, destination)
+    bool recursive = false;             // Rd: /S
+    bool quiet = false;                 // Rd, Del: /Q
+    std::string program;                // Program: the name as written
     std::vector<std::string> arguments; // Program: the arguments, quotes removed
 };
 

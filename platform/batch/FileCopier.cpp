@@ -58,6 +58,14 @@ bool writeAll(int fd, const char* data, size_t size, int* code) {
 
 std::atomic<unsigned> temporaryCounter{0};
 
+// The hidden name in the destination folder that a copy is written under: ".<name>.~cmd<pid>-<n>.tmp".
+std::string temporaryNameOf(const std::string& destination) {
+    std::string name = MessageText::arg(".%1.~cmd%2-%3.tmp", PathResolver::nameOf(destination));
+    name = MessageText::arg(name, static_cast<long long>(::getpid()));
+    name = MessageText::arg(name, static_cast<long long>(temporaryCounter.fetch_add(1)));
+    return PathResolver::join(PathResolver::parentOf(destination), name);
+}
+
 } // namespace
 
 bool FileCopier::copy(const std::string& source, const std::string& destination, std::string* error) {
@@ -73,10 +81,7 @@ bool FileCopier::copy(const std::string& source, const std::string& destination,
     }
 
     const std::string folder = PathResolver::parentOf(destination);
-    const std::string temporaryName = PathResolver::join(
-        folder, MessageText::arg(MessageText::arg(MessageText::arg(".%1.~cmd%2-%3.tmp", PathResolver::nameOf(destination)),
-                                                  static_cast<long long>(::getpid())),
-                                 static_cast<long long>(temporaryCounter.fetch_add(1))));
+    const std::string temporaryName = temporaryNameOf(destination);
     Descriptor out(::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0) {
         *error = MessageText::args("не удается создать файл в папке %1: %2", {folder, systemError(errno)});

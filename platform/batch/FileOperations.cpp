@@ -145,8 +145,9 @@ bool FileOperations::rd(const std::string& written, bool recursive) const {
         return fail(arg("rd: %1 не является папкой", path));
     if (!recursive) {
         if (::rmdir(path.c_str()) != 0)
-            return fail(errno == ENOTEMPTY || errno == EEXIST ? arg("rd: папка %1 не пуста (нужен ключ /S)", path)
-                                                              : args("rd: %1: %2", {path, systemError(errno)}));
+            return fail(errno == ENOTEMPTY || errno == EEXIST
+                            ? arg("rd: папка %1 не пуста (нужен ключ /S)", path)
+                            : args("rd: %1: %2", {path, systemError(errno)}));
         return true;
     }
     TreeRemoval removal;
@@ -155,7 +156,8 @@ bool FileOperations::rd(const std::string& written, bool recursive) const {
     currentRemoval = nullptr;
     if (removal.failures > 0)
         return fail(MessageText::arg(
-            MessageText::arg(arg("rd: не удалось удалить %1 (%2 элем.), первая ошибка: %3", path), removal.failures),
+            MessageText::arg(arg("rd: не удалось удалить %1 (%2 элем.), первая ошибка: %3", path),
+                             removal.failures),
             removal.firstFailure));
     return true;
 }

@@ -135,7 +135,8 @@ std::string PathResolver::withoutLastComponent(const std::string& written) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::vector<std::string> PathResolver::expand(const std::string& folder, const std::string& pattern, bool filesOnly) {
+std::vector<std::string> PathResolver::expand(const std::string& folder, const std::string& pattern,
+                                              bool filesOnly) {
     std::vector<std::string> result;
     for (const std::string& name : entriesOf(folder)) {
         if (!Wildcard::matches(pattern, name))

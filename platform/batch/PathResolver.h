@@ -32,7 +32,8 @@ public:
 
     // The entries of `folder` (absolute) whose names match `pattern`, sorted by name, as full paths.
     // With filesOnly, folders are left out (symbolic links are kept, and never followed).
-    static std::vector<std::string> expand(const std::string& folder, const std::string& pattern, bool filesOnly);
+    static std::vector<std::string> expand(const std::string& folder, const std::string& pattern,
+                                           bool filesOnly);
     // The entry of `folder` named `name` without regard to letter case, the exact spelling first;
     // folder + "/" + name when there is none.
     static std::string entry(const std::string& folder, const std::string& name);

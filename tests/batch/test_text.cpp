@@ -70,7 +70,11 @@ TEST_P(CyrillicNames, AreFoundInAnyLetterCase) {
 }
 
 const NameCase nameCases[] = {
-    {"RussianUpperFindsLower", {QStringLiteral("ёжик.db")}, QStringLiteral("del \"ЁЖИК.DB\""), {}, {QStringLiteral("ёжик.db")}},
+    {"RussianUpperFindsLower",
+     {QStringLiteral("ёжик.db")},
+     QStringLiteral("del \"ЁЖИК.DB\""),
+     {},
+     {QStringLiteral("ёжик.db")}},
     {"UkrainianLettersFoldAlike",
      {QStringLiteral("Їжак і ґава є.db")},
      QStringLiteral("del \"їЖАК І Ґава Є.DB\""),
@@ -94,7 +98,9 @@ const NameCase nameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CyrillicNames, ::testing::ValuesIn(nameCases),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(CyrillicLabels, GotoFindsALabelWrittenInOtherCase) {
     BatchSandbox sandbox;
@@ -160,25 +166,38 @@ TEST_P(Messages, AreWrittenLetterForLetter) {
 }
 
 const MessageCase messageCases[] = {
-    {"FileNotFound", {"del \"nothing.db\""}, QStringLiteral("cmd.exe: test.bat, строка 1: del: файл не найден: %ROOT%/nothing.db\n")},
+    {"FileNotFound",
+     {"del \"nothing.db\""},
+     QStringLiteral("cmd.exe: test.bat, строка 1: del: файл не найден: %ROOT%/nothing.db\n")},
     {"WrongNumberOfPaths",
      {"rem", "copy \"kassa.db\""},
-     QStringLiteral("cmd.exe: test.bat, строка 2: команда copy ожидает два пути (найдено: 1) — строка пропущена\n")},
-    {"StrayQuote", {"md \"a"}, QStringLiteral("cmd.exe: test.bat, строка 1: непарная кавычка в строке — строка пропущена\n")},
-    {"UnsupportedCommand", {"SET x=1"}, QStringLiteral("cmd.exe: test.bat, строка 1: команда не поддерживается: SET — строка пропущена\n")},
-    {"MissingLabelInLowerCase", {"goto Ёлка"}, QStringLiteral("cmd.exe: test.bat, строка 1: метка не найдена: ёлка\n")},
+     QStringLiteral(
+         "cmd.exe: test.bat, строка 2: команда copy ожидает два пути (найдено: 1) — строка пропущена\n")},
+    {"StrayQuote",
+     {"md \"a"},
+     QStringLiteral("cmd.exe: test.bat, строка 1: непарная кавычка в строке — строка пропущена\n")},
+    {"UnsupportedCommand",
+     {"SET x=1"},
+     QStringLiteral("cmd.exe: test.bat, строка 1: команда не поддерживается: SET — строка пропущена\n")},
+    {"MissingLabelInLowerCase",
+     {"goto Ёлка"},
+     QStringLiteral("cmd.exe: test.bat, строка 1: метка не найдена: ёлка\n")},
     {"FolderIsNoFile",
      {"del \"BACKUP\""},
      QStringLiteral("cmd.exe: test.bat, строка 1: del: %ROOT%/backup — папка; del удаляет только файлы\n")},
     {"LoopLimitInSeconds",
      {":try", "goto try"},
-     QStringLiteral("cmd.exe: test.bat, строка 2: цикл goto try повторяется дольше 0.05 с; пакетный файл прерван\n")},
+     QStringLiteral(
+         "cmd.exe: test.bat, строка 2: цикл goto try повторяется дольше 0.05 с; пакетный файл прерван\n")},
     {"PlaceholderInALabelIsFilledAsBefore",
      {":%1", "goto %1"},
-     QStringLiteral("cmd.exe: test.bat, строка 2: цикл goto 0.05 повторяется дольше %2 с; пакетный файл прерван\n")},
+     QStringLiteral(
+         "cmd.exe: test.bat, строка 2: цикл goto 0.05 повторяется дольше %2 с; пакетный файл прерван\n")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Messages, ::testing::ValuesIn(messageCases),
-                         [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MessageCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
