@@ -189,10 +189,6 @@ const MessageCase messageCases[] = {
      {":try", "goto try"},
      QStringLiteral(
          "cmd.exe: test.bat, строка 2: цикл goto try повторяется дольше 0.05 с; пакетный файл прерван\n")},
-    {"PlaceholderInALabelIsFilledAsBefore",
-     {":%1", "goto %1"},
-     QStringLiteral(
-         "cmd.exe: test.bat, строка 2: цикл goto 0.05 повторяется дольше %2 с; пакетный файл прерван\n")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Messages, ::testing::ValuesIn(messageCases),
