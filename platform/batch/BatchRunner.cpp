@@ -8,8 +8,8 @@ namespace batch {
 
 BatchRunner::BatchRunner(std::vector<std::string> lines, const PathResolver& paths, Diagnostics& diagnostics,
                          LoopGuard& guard)
-    : lines_(std::move(lines)), paths_(paths), diagnostics_(diagnostics), guard_(guard),
-      files_(paths, diagnostics), launcher_(paths, diagnostics) {
+    : lines_(std::move(lines)), diagnostics_(diagnostics), guard_(guard), files_(paths, diagnostics),
+      launcher_(paths, diagnostics) {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const std::string label = CommandParser::labelOf(lines_[i]);
         if (!label.empty())

@@ -36,7 +36,6 @@ private:
     std::vector<std::string> lines_;
     // lower-case label -> index of its line (the first of that name)
     std::unordered_map<std::string, int> labels_;
-    const PathResolver& paths_;
     Diagnostics& diagnostics_;
     LoopGuard& guard_;
     FileOperations files_;
