@@ -34,6 +34,7 @@
 #include "store/PaintedComboBox.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
+#include "store/StartupRepair.h"
 #include "store/UndoSnapshot.h"
 #include "platform/engine/Query.h"
 
@@ -246,9 +247,16 @@ void Cash(benchmark::State& state) {
 
 void Snapshot(benchmark::State& state) {
     const QString floorCopy = folder + QStringLiteral("floor-copy");
+    // Both sides start with no copies where they write theirs. In the program an operation commits
+    // after its snapshot and the snapshot becomes the undo, so the next snapshot finds no earlier one to
+    // remove; here nothing commits, and the earlier snapshot is removed outside the timing, as the floor's
+    // copy is.
     PairedTiming::run(
         state, [] { MakeUndoSnapshot(QStringLiteral("добавление товара")); }, [&] { copyTables(floorCopy); }, 1.2,
-        [&] { QDir(floorCopy).removeRecursively(); });
+        [&] {
+            QDir(floorCopy).removeRecursively();
+            QDir(folder + StartupRepair::undoStaging()).removeRecursively();
+        });
     QDir(floorCopy).removeRecursively();
 }
 
