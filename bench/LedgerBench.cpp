@@ -23,6 +23,7 @@
 //                        those three seconds
 //   Backup               the start-up backup's archiver command against 7-Zip making a ZIP with AES-256
 //                        at its best level; the archive sizes and their ratio as counters
+// --list-statements prints the statements of each confirmation's first run.
 // --write-ledger=FOLDER only lays the program folder with the ledger down there.
 // The ledger is written by LedgerGenerator into a fresh program folder with the helper programs.
 #include "app/Forms.h"
@@ -48,6 +49,7 @@
 #include "store/Settings.h"
 #include "store/UndoSnapshot.h"
 #include "platform/engine/Query.h"
+#include "platform/engine/StatementRecorder.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -62,6 +64,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -117,6 +121,26 @@ void copyTables(const QString& target) {
 QString agentId(int position) { return QString::number(State().agentIds.value(position)); }
 
 RawLedger* raw = nullptr;
+
+// --list-statements: the statements the first run of each confirmation gives the engine go to the
+// standard error, to find reads done twice.
+bool listStatements = false;
+
+std::function<void()> listed(const char* name, std::function<void()> work) {
+    auto first = std::make_shared<bool>(true);
+    return [name, work, first] {
+        if (!listStatements || !*first) {
+            work();
+            return;
+        }
+        *first = false;
+        StatementRecorder recorder(Ledger::engine());
+        work();
+        std::fprintf(stderr, "-- %s: %d statements\n", name, int(recorder.statements().size()));
+        for (const QString& statement : recorder.statements())
+            std::fprintf(stderr, "   %s\n", qPrintable(statement));
+    };
+}
 
 void rawReads(const QStringList& reads) {
     for (const QString& read : reads)
@@ -213,12 +237,12 @@ void AddGoods(benchmark::State& state) {
     const QString floorCopy = folder + QStringLiteral("floor-copy");
     PairedTiming::run(
         state,
-        [&] {
+        listed("AddGoods", [&] {
             Form3->ComboBox1->setEditText(article);
             Form3->Edit1->setText(QStringLiteral("10"));
             Form3->Edit2->setText(QStringLiteral("2"));
             Form3->BitBtn1Click();
-        },
+        }),
         [&] {
             copyTables(floorCopy);
             rawAddGoods(id, article);
@@ -251,11 +275,11 @@ void Cash(benchmark::State& state) {
     int days = 0;
     PairedTiming::run(
         state,
-        [&] {
+        listed("Cash", [&] {
             Form5->DateTimePicker1->setDate(QDate::currentDate().addDays(++days));
             Form5->Edit1->setText(QStringLiteral("100"));
             Form5->BitBtn1Click();
-        },
+        }),
         [&] {
             copyTables(floorCopy);
             rawCash(id, RegionalSettings::formatDate(QDate::currentDate().addDays(1000 + ++days)));
@@ -287,7 +311,7 @@ void CardAdd(benchmark::State& state) {
     int added = 0;
     PairedTiming::run(
         state,
-        [&] {
+        listed("CardAdd", [&] {
             State().cardMode = QStringLiteral("add");
             Form2->FormActivate();
             const QString letters = QStringLiteral("абвгдежзик");
@@ -299,7 +323,7 @@ void CardAdd(benchmark::State& state) {
             Form2->Edit4->setText(QStringLiteral("АБ123456"));
             Form2->Edit5->setText(QStringLiteral("г. Киев, ул. Садовая, 5"));
             Form2->BitBtn1Click();
-        },
+        }),
         [&] {
             copyTables(floorFolder());
             raw->exec("BEGIN");
@@ -319,12 +343,12 @@ void CardEdit(benchmark::State& state) {
     int edits = 0;
     PairedTiming::run(
         state,
-        [&] {
+        listed("CardEdit", [&] {
             State().cardMode = QStringLiteral("update");
             Form2->FormActivate();
             Form2->Edit5->setText(QStringLiteral("г. Киев, ул. Садовая, %1").arg(++edits));
             Form2->BitBtn1Click();
-        },
+        }),
         [&] {
             copyTables(floorFolder());
             raw->exec("BEGIN");
@@ -370,10 +394,10 @@ void Transfer(benchmark::State& state) {
     const QString article = Form4->ComboBox2->currentText();
     PairedTiming::run(
         state,
-        [&] {
+        listed("Transfer", [&] {
             Form4->Edit2->setText(QStringLiteral("1"));
             Form4->BitBtn1Click();
-        },
+        }),
         [&] {
             copyTables(floorFolder());
             rawTransfer(giver, receiver, article);
@@ -425,7 +449,7 @@ void Recount(benchmark::State& state) {
     const QVector<HeldLine> lines = heldLines(id);
     PairedTiming::run(
         state,
-        [&] { Form6->BitBtn3Click(); },
+        listed("Recount", [&] { Form6->BitBtn3Click(); }),
         [&] {
             copyTables(floorFolder());
             raw->exec("BEGIN");
@@ -467,7 +491,7 @@ void Return(benchmark::State& state) {
     QVector<HeldLine> lines;
     PairedTiming::run(
         state,
-        [&] { Form6->BitBtn3Click(); },
+        listed("Return", [&] { Form6->BitBtn3Click(); }),
         [&] {
             copyTables(floorFolder());
             raw->exec("BEGIN");
@@ -503,11 +527,16 @@ void Return(benchmark::State& state) {
 // that both sides delete an agent with all his rows.
 void Deletion(benchmark::State& state) {
     selectAgent(0);
-    QVector<int> floorVictims = State().agentIds;
+    // Agents of the generated ledger only: a card's new agent has no rows to delete.
+    QVector<int> floorVictims;
+    for (int id : State().agentIds) {
+        if (id <= ledgerSize.agents)
+            floorVictims.push_back(id);
+    }
     // An undo before may have put other files in place of those the floor had open.
     raw->close();
     PairedTiming::run(
-        state, [] { Form1->Button3Click(); },
+        state, listed("Deletion", [] { Form1->Button3Click(); }),
         [&] {
             const QString id = QString::number(floorVictims.takeLast());
             copyTables(floorFolder());
@@ -531,14 +560,30 @@ void Snapshot(benchmark::State& state) {
     QDir(floorCopy).removeRecursively();
 }
 
+// A snapshot as an operation leaves it: taken, then kept by the operation's committed change.
+void takeKeptSnapshot(const QString& id) {
+    MakeUndoSnapshot(QStringLiteral("изменение реализатора"));
+    Transaction transaction(Ledger::engine());
+    ExecWorkQuery(QStringLiteral("UPDATE realizators SET r_adres=\"г. Киев, ул. Садовая, 7\" WHERE r_id=\"%1\"").arg(id));
+    transaction.commit();
+    State().undoDescription = QStringLiteral("изменение реализатора");
+}
+
 void Undo(benchmark::State& state) {
     Form1->ComboBox1->setCurrentIndex(0);
     const QString floorCopy = folder + QStringLiteral("floor-copy");
     const QString id = agentId(0);
+    bool undone = true;
     PairedTiming::run(
-        state, [] { UndoLastOperation(); },
+        state,
+        listed("Undo",
+               [&] {
+                   UndoLastOperation();
+                   undone = undone && !QFile::exists(UndoFolder() + QStringLiteral("/text"));
+               }),
         [&] {
-            // The tables put back, then the refresh and the day's history as the undo runs them.
+            // The tables put back (the tables' files opened afresh), then the refresh and the day's
+            // history as the undo runs them.
             copyTables(floorCopy);
             rawReads(RefreshReads(id));
             rawHistory();
@@ -547,10 +592,13 @@ void Undo(benchmark::State& state) {
         [&] {
             QDir(floorCopy).removeRecursively();
             if (!QFile::exists(UndoFolder() + QStringLiteral("/text")))
-                MakeUndoSnapshot(QStringLiteral("добавление товара"));
-            State().undoDescription = QStringLiteral("добавление товара");
+                takeKeptSnapshot(id);
+            // The undo put other files in place of those the floor had open.
+            raw->close();
         });
     QDir(floorCopy).removeRecursively();
+    if (!undone)
+        state.SkipWithError("the undo did not run");
 }
 
 QString todaysArchive() {
@@ -637,6 +685,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--ledger=", 9) == 0)
             letter = argv[i][9];
+        else if (std::strcmp(argv[i], "--list-statements") == 0)
+            listStatements = true;
         else if (std::strncmp(argv[i], "--write-ledger=", 15) == 0)
             writeOnly = QString::fromLocal8Bit(argv[i] + 15);
         else
@@ -680,6 +730,11 @@ int main(int argc, char** argv) {
     const auto timed = [&](const char* name, void (*function)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, function)->Iterations(runs)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
+    // The confirmations wait on the disk, whose time varies most: more pairs for a steady median.
+    const int pairs = ledgerSize.name == 'L' ? runs : 9;
+    const auto confirmation = [&](const char* name, void (*function)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, function)->Iterations(pairs)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
     timed("Start", Start);
     timed("RefreshMainWindow", Refresh);
     timed("ComboBox1Change", AgentChange);
@@ -689,16 +744,16 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name.c_str(), [i](benchmark::State& state) { OneRead(state, i); })
             ->Iterations(runs)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
-    timed("AddGoods", AddGoods);
-    timed("Cash", Cash);
-    timed("CardAdd", CardAdd);
-    timed("CardEdit", CardEdit);
-    timed("Transfer", Transfer);
-    timed("Recount", Recount);
-    timed("Return", Return);
+    confirmation("AddGoods", AddGoods);
+    confirmation("Cash", Cash);
+    confirmation("CardAdd", CardAdd);
+    confirmation("CardEdit", CardEdit);
+    confirmation("Transfer", Transfer);
+    confirmation("Recount", Recount);
+    confirmation("Return", Return);
     timed("MakeUndoSnapshot", Snapshot);
-    timed("UndoLastOperation", Undo);
-    timed("Deletion", Deletion);
+    confirmation("UndoLastOperation", Undo);
+    confirmation("Deletion", Deletion);
     benchmark::RegisterBenchmark("FirstStart", FirstStart)->Iterations(ledgerSize.name == 'L' ? 1 : 3)
         ->UseManualTime()->Unit(benchmark::kMillisecond);
     if (QFile::exists(QStringLiteral("/usr/bin/7zz"))) {
