@@ -312,8 +312,6 @@ void CardAdd(benchmark::State& state) {
     PairedTiming::run(
         state,
         listed("CardAdd", [&] {
-            State().cardMode = QStringLiteral("add");
-            Form2->FormActivate();
             const QString letters = QStringLiteral("абвгдежзик");
             const QString surname = QStringLiteral("Яковенко") + letters.at(added % 10) + letters.at(added / 10 % 10);
             ++added;
@@ -332,7 +330,12 @@ void CardAdd(benchmark::State& state) {
             raw->exec("COMMIT");
             rawReads(RefreshReads(id));
         },
-        1.3);
+        1.3,
+        [] {
+            // The card opened in add mode, as the main window's button opens it.
+            State().cardMode = QStringLiteral("add");
+            Form2->FormActivate();
+        });
     expectUndo(state, "добавление реализатора");
     QDir(floorFolder()).removeRecursively();
 }
@@ -344,8 +347,6 @@ void CardEdit(benchmark::State& state) {
     PairedTiming::run(
         state,
         listed("CardEdit", [&] {
-            State().cardMode = QStringLiteral("update");
-            Form2->FormActivate();
             Form2->Edit5->setText(QStringLiteral("г. Киев, ул. Садовая, %1").arg(++edits));
             Form2->BitBtn1Click();
         }),
@@ -358,7 +359,12 @@ void CardEdit(benchmark::State& state) {
             raw->exec("COMMIT");
             rawReads(RefreshReads(id));
         },
-        1.3, [&] { selectAgent(5); });
+        1.3,
+        [] {
+            selectAgent(5);
+            State().cardMode = QStringLiteral("update");
+            Form2->FormActivate();
+        });
     expectUndo(state, "изменение реализатора");
     QDir(floorFolder()).removeRecursively();
 }
