@@ -549,9 +549,9 @@ void Deletion(benchmark::State& state) {
             raw->exec("BEGIN");
             for (const char* table : {"realizators", "tovar", "oper", "kassa"})
                 raw->change(QStringLiteral("DELETE FROM %1 WHERE r_id=\"%2\"").arg(QLatin1String(table), id));
-            raw->read(QStringLiteral("SELECT * FROM realizators"));
-            raw->exec("COMMIT");
+            // The refresh's list of agents also tells whether one is left.
             rawReads(RefreshReads(agentId(0)));
+            raw->exec("COMMIT");
         },
         1.3, [] { selectAgent(0); });
     expectUndo(state, "удаление реализатора");
