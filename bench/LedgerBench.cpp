@@ -204,10 +204,12 @@ void AgentChange(benchmark::State& state) {
         });
 }
 
-// The total-goods history's statements for today, as a goods operation runs them.
+// The total-goods history's statements for today, as a goods operation runs them on a history in
+// daily use: the last month's rows tell that it holds two rows or more.
 void rawHistory() {
     const QString today = RegionalSettings::formatDate(QDate::currentDate());
-    raw->read(QStringLiteral("SELECT * FROM info"));
+    raw->read(QStringLiteral("SELECT * FROM info WHERE i_date BETWEEN \"%1\" AND \"%2\"")
+                  .arg(RegionalSettings::formatDate(QDate::currentDate().addDays(-31)), today));
     raw->read(QStringLiteral("SELECT SUM(t_summ) FROM tovar"));
     raw->read(QStringLiteral("SELECT * FROM info WHERE i_date=\"%1\"").arg(today));
     raw->change(QStringLiteral("UPDATE info SET i_summ=\"1000\" WHERE i_date=\"%1\"").arg(today));

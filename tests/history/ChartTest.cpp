@@ -14,6 +14,7 @@
 #include <QValueAxis>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -196,6 +197,35 @@ TEST_F(ChartTest, TodaysRowCountsAmongTheRowsBeforeTheUpdate) {
         const std::string label = c.otherDay ? "today and another day" : "today alone";
         EXPECT_EQ(form.Query1.isOpen(), c.openAfter) << label;
         EXPECT_EQ(int(history().size()), c.rowsAfter) << label;
+    }
+}
+
+// The rows are counted wherever they lie: in the last month, further back, or ahead of today (a clock
+// set back).
+TEST_F(ChartTest, TheCountTakesRecentOldAndLaterDays) {
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* label;
+        std::vector<int> daysFromToday;
+        bool openAfter;
+    } cases[] = {
+        {"two recent days", {-1, -3}, true},
+        {"the first and the last day of the month", {0, -31}, true},
+        {"one recent and one old day", {-2, -400}, true},
+        {"one recent and one later day", {-2, 5}, true},
+        {"one recent day", {-2}, false},
+        {"one old day", {-400}, false},
+    };
+    for (const auto& c : cases) {
+        ExecWorkQuery(QStringLiteral("DELETE FROM info"));
+        for (int offset : c.daysFromToday)
+            addHistoryRow(RegionalSettings::formatDate(today.addDays(offset)).toLatin1().constData(), "10");
+        TForm14 form;
+        form.show();
+
+        UpdateTotalGoodsHistory();
+
+        EXPECT_EQ(form.Query1.isOpen(), c.openAfter) << c.label;
     }
 }
 
