@@ -18,7 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 
-TForm4* Form4 = nullptr;
+WindowHandle<TForm4> Form4;
 
 namespace {
 

@@ -28,7 +28,7 @@
 
 #include <iterator>
 
-TForm6* Form6 = nullptr;
+WindowHandle<TForm6> Form6;
 
 namespace {
 

@@ -6,6 +6,7 @@
 // in the entry table and confirms the whole table at once; the window then closes.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include "store/LedgerDialog.h"
 
 class FilteredLineEdit;
@@ -62,4 +63,4 @@ private:
     // that coming back from it keeps the entries.
 };
 
-extern TForm6* Form6;
+extern WindowHandle<TForm6> Form6;

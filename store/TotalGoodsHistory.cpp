@@ -43,14 +43,15 @@ bool holdsTwoRowsOrMore(Query& query, const QDate& today) {
 }
 
 // The chart follows the history only when it already had a line to draw; otherwise it goes blank
-// until it is opened again.
+// until it is opened again. A chart window not made yet reads the history when it is.
 void keepChartInStep(bool hadALine) {
-    if (!Form14)
+    TForm14* chart = Form14.existing();
+    if (!chart)
         return;
     if (hadALine)
-        Form14->openQuery();
+        chart->openQuery();
     else
-        Form14->closeQuery();
+        chart->closeQuery();
 }
 
 } // namespace

@@ -69,7 +69,7 @@ protected:
 TEST_F(ChartTest, WindowFrameAndChartLook) {
     {
         TForm14 form;
-        EXPECT_EQ(Form14, &form);
+        EXPECT_EQ(Form14.existing(), &form);
         EXPECT_EQ(form.windowTitle(), QStringLiteral("График общего товара"));
         const Qt::WindowFlags flags = form.windowFlags();
         EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -90,7 +90,7 @@ TEST_F(ChartTest, WindowFrameAndChartLook) {
         EXPECT_EQ(dateAxis(form)->labelsAngle(), -90);
         ASSERT_NE(valueAxis(form), nullptr);
     }
-    EXPECT_EQ(Form14, nullptr);
+    EXPECT_EQ(Form14.existing(), nullptr);
 }
 
 TEST_F(ChartTest, FewerThanTwoRowsDrawNothing) {
