@@ -617,7 +617,8 @@ void TForm1::Button3Click() {
     if (!Messages::ask(QStringLiteral("Внимание!!!"), QStringLiteral("Подумайте еще разок!!! Удаляем?")))
         return;
     MakeUndoSnapshot(QStringLiteral("удаление реализатора"));
-    {
+    bool refreshed = false;
+    try {
         Transaction transaction(Ledger::engine());
         for (const char* table : {"realizators", "tovar", "oper", "kassa"}) {
             Query2.close();
@@ -625,16 +626,19 @@ void TForm1::Button3Click() {
             Query2.setSql(QStringLiteral("DELETE FROM %1 WHERE r_id=\"%2\"").arg(QLatin1String(table), agentIdText()));
             Query2.execSql();
         }
-        Query2.setSql(QStringLiteral("SELECT * FROM realizators"));
-        Query2.open();
-        if (Query2.recordCount() <= 0) {
-            Query2.close();
-            Query2.setSql(QStringLiteral("DELETE FROM info"));
-            Query2.execSql();
-        }
+        // The agents are read once, by the refresh inside the operation: its list tells whether the
+        // last agent has gone, and the history goes with him in the same transaction.
+        RefreshMainWindow();
+        refreshed = true;
+        if (State().agentIds.isEmpty())
+            ExecWorkQuery(QStringLiteral("DELETE FROM info"));
         transaction.commit();
+    } catch (...) {
+        // Rolled back: the window shows the agent again.
+        if (refreshed)
+            RefreshMainWindow();
+        throw;
     }
-    RefreshMainWindow();
 }
 
 void TForm1::Button4Click() { showWindow(Form3.get()); }

@@ -56,8 +56,6 @@ private:
     void setCell(int row, Column column, const QString& text);
     int rowOf(const QString& article) const;
     void showTooMany(const QString& count, const QString& maximum);
-    // Every entered row still within the agent's holding; otherwise a message and false.
-    bool rowsWithinHolding(const QString& agent);
     void confirmRecount(const QString& agent);
     void confirmReturn(const QString& agent);
 
