@@ -7,6 +7,7 @@
 #include "operations/Unit4.h"
 #include "operations/Unit5.h"
 #include "operations/Unit6.h"
+#include "platform/WindowHandle.h"
 #include "settings/Unit10.h"
 #include "settings/Unit11.h"
 #include "settings/Unit13.h"
@@ -15,51 +16,46 @@
 #include "store/Unit14.h"
 #include "store/Unit15.h"
 
-void Forms::create() {
-    new TForm1;
-    new TForm2;
-    new TForm3;
-    new TForm4;
-    new TForm5;
-    new TForm6;
-    new TForm7;
-    new TForm9;
-    new TForm10;
-    new TForm11;
-    new TForm12;
-    new TForm13;
-    new TForm14;
-    new TForm15;
+namespace {
+
+// A window that follows the screen's size takes it when it is made, as it would have at the next
+// command tick, so that it never shows at its first size.
+template <class Window>
+void fitToScreen(Window*) {
+    if (Form1)
+        Form1->fitWindows();
 }
 
-// In the reverse order; each window's destructor or this function clears its global pointer.
+} // namespace
+
+void Forms::create() {
+    Form5.setOnMade(fitToScreen<TForm5>);
+    Form14.setOnMade(fitToScreen<TForm14>);
+    WindowHandles::open();
+    try {
+        new TForm1;
+    } catch (...) {
+        WindowHandles::close();
+        throw;
+    }
+}
+
+// In the reverse order of a start that had made every window; no window is made any more meanwhile.
 void Forms::destroy() {
-    delete Form15;
-    Form15 = nullptr;
-    delete Form14;
-    Form14 = nullptr;
-    delete Form13;
-    Form13 = nullptr;
-    delete Form12;
-    Form12 = nullptr;
-    delete Form11;
-    Form11 = nullptr;
-    delete Form10;
-    Form10 = nullptr;
-    delete Form9;
-    Form9 = nullptr;
-    delete Form7;
-    Form7 = nullptr;
-    delete Form6;
-    Form6 = nullptr;
-    delete Form5;
-    Form5 = nullptr;
-    delete Form4;
-    Form4 = nullptr;
-    delete Form3;
-    Form3 = nullptr;
-    delete Form2;
-    Form2 = nullptr;
+    WindowHandles::close();
+    Form15.destroy();
+    Form14.destroy();
+    Form13.destroy();
+    Form12.destroy();
+    Form11.destroy();
+    Form10.destroy();
+    Form9.destroy();
+    Form7.destroy();
+    Form6.destroy();
+    Form5.destroy();
+    Form4.destroy();
+    Form3.destroy();
+    Form2.destroy();
     delete Form1;
     Form1 = nullptr;
 }

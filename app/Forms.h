@@ -1,9 +1,10 @@
-// Every window of the program, created once at start in a fixed order and destroyed at the end.
+// Every window of the program. The main window is made at start; every other window the first time
+// it is needed (shown, or asked for by the program), and all are destroyed at the end.
 #pragma once
 
 class Forms {
 public:
-    // Creates TForm1 to TForm15 in the start-up order; the main window's creation opens the tables.
+    // Makes the main window, whose creation opens the tables, and lets the other windows be made.
     static void create();
     static void destroy();
 };

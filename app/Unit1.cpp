@@ -406,10 +406,10 @@ void TForm1::fillArticleList() {
         names << name;
         State().articles.append(name, articles.field(price).asString());
     }
-    if (Form3) {
-        // Refilled, the box lists the names with none chosen and no text; a box in just that state
-        // is left as it is.
-        QComboBox* box = Form3->ComboBox1;
+    // A window not made yet fills its list when it opens. Refilled, the box lists the names with
+    // none chosen and no text; a box in just that state is left as it is.
+    if (TForm3* addGoods = Form3.existing()) {
+        QComboBox* box = addGoods->ComboBox1;
         if (box->currentIndex() != -1 || !box->currentText().isEmpty() || !listsExactly(box, names)) {
             box->clear();
             box->addItems(names);
@@ -423,16 +423,18 @@ void TForm1::fillHeldGoods(const QString& agentId) {
     held.setSql(QStringLiteral("SELECT DISTINCT * FROM tovar WHERE r_id=\"%1\" ORDER BY t_name").arg(agentId));
     held.open();
     FillHeldGoods(held);
-    if (!Form4)
+    // A window not made yet fills its lists when it opens.
+    TForm4* transfer = Form4.existing();
+    if (!transfer)
         return;
-    Form4->ComboBox2->clear();
+    transfer->ComboBox2->clear();
     held.first();
-    Form4->Edit1->setText(held.fieldByName(QStringLiteral("t_price")).asString());
-    Form4->Edit3->setText(held.fieldByName(QStringLiteral("t_col")).asString());
-    Form4->Edit2->clear();
+    transfer->Edit1->setText(held.fieldByName(QStringLiteral("t_price")).asString());
+    transfer->Edit3->setText(held.fieldByName(QStringLiteral("t_col")).asString());
+    transfer->Edit2->clear();
     for (int p = 0; p < State().heldGoods.count; ++p)
-        Form4->ComboBox2->addItem(State().heldGoods.name(p));
-    Form4->ComboBox2->setCurrentIndex(Form4->ComboBox2->count() > 0 ? 0 : -1);
+        transfer->ComboBox2->addItem(State().heldGoods.name(p));
+    transfer->ComboBox2->setCurrentIndex(transfer->ComboBox2->count() > 0 ? 0 : -1);
 }
 
 void TForm1::applyGoodsCaptions() {
@@ -517,8 +519,8 @@ bool TForm1::checkResolution() {
 // repeated as the frame becomes known, so the bottom never runs off the screen.
 void TForm1::fillScreen() {
     DisplayMode::fillWorkArea(this, true);
-    if (Form5)
-        DisplayMode::fillWorkArea(Form5, false);
+    if (TForm5* cash = Form5.existing())
+        DisplayMode::fillWorkArea(cash, false);
 }
 
 void TForm1::fitWindows() {
@@ -529,15 +531,16 @@ void TForm1::fitWindows() {
             setFixedSize(1024, 740);
             LedgerDialog::centreOnDesktop(this);
         }
-        if (Form5 && Form5->size() != QSize(1024, 740))
-            Form5->resize(1024, 740);
-        if (Form14)
-            Form14->setChartFillsWindow(true);
+        TForm5* cash = Form5.existing();
+        if (cash && cash->size() != QSize(1024, 740))
+            cash->resize(1024, 740);
+        if (TForm14* chart = Form14.existing())
+            chart->setChartFillsWindow(true);
     } else if (screen == QSize(1024, 768)) {
         fillsScreen = true;
         fillScreen();
-        if (Form14)
-            Form14->setChartFillsWindow(true);
+        if (TForm14* chart = Form14.existing())
+            chart->setChartFillsWindow(true);
     } else if (fillsScreen) {
         // Other sizes keep the window as it opened, filling the screen.
         fillScreen();
@@ -555,9 +558,10 @@ void TForm1::Timer1Timer() {
     applyEnablingRules();
     // Activating it again only when another window took the focus, so that it is not set up anew
     // under the user's typing every tick.
-    if (Form9 && Form9->isVisible() && !Form9->isActiveWindow()) {
-        Form9->raise();
-        Form9->activateWindow();
+    TForm9* salary = Form9.existing();
+    if (salary && salary->isVisible() && !salary->isActiveWindow()) {
+        salary->raise();
+        salary->activateWindow();
     }
     UndoCommandUpkeep(N6);
 }
@@ -594,9 +598,9 @@ void TForm1::FormShow() {
     const QString rate = ReadSetting(QStringLiteral("Money"), QStringLiteral("Labor Rate"));
     if (percent.isEmpty() || rate.isEmpty()) {
         Messages::show(QStringLiteral("Необходимо настроить зарплату!!!"));
-        showWindow(Form9);
-        if (Form9)
-            Form9->setFocus();
+        showWindow(Form9.get());
+        if (TForm9* salary = Form9.get())
+            salary->setFocus();
     }
 }
 
@@ -619,12 +623,12 @@ void TForm1::FormClose() {
 
 void TForm1::Button1Click() {
     State().cardMode = QStringLiteral("add");
-    showWindow(Form2);
+    showWindow(Form2.get());
 }
 
 void TForm1::Button2Click() {
     State().cardMode = QStringLiteral("update");
-    showWindow(Form2);
+    showWindow(Form2.get());
 }
 
 // Agent deletion: after two confirmations and the undo snapshot, the agent goes with all his goods
@@ -639,7 +643,8 @@ void TForm1::Button3Click() {
     if (!Messages::ask(QStringLiteral("Внимание!!!"), QStringLiteral("Подумайте еще разок!!! Удаляем?")))
         return;
     MakeUndoSnapshot(QStringLiteral("удаление реализатора"));
-    {
+    bool refreshed = false;
+    try {
         Transaction transaction(Ledger::engine());
         for (const char* table : {"realizators", "tovar", "oper", "kassa"}) {
             Query2.close();
@@ -647,31 +652,34 @@ void TForm1::Button3Click() {
             Query2.setSql(QStringLiteral("DELETE FROM %1 WHERE r_id=\"%2\"").arg(QLatin1String(table), agentIdText()));
             Query2.execSql();
         }
-        Query2.setSql(QStringLiteral("SELECT * FROM realizators"));
-        Query2.open();
-        if (Query2.recordCount() <= 0) {
-            Query2.close();
-            Query2.setSql(QStringLiteral("DELETE FROM info"));
-            Query2.execSql();
-        }
+        // The agents are read once, by the refresh inside the operation: its list tells whether the
+        // last agent has gone, and the history goes with him in the same transaction.
+        RefreshMainWindow();
+        refreshed = true;
+        if (State().agentIds.isEmpty())
+            ExecWorkQuery(QStringLiteral("DELETE FROM info"));
         transaction.commit();
+    } catch (...) {
+        // Rolled back: the window shows the agent again.
+        if (refreshed)
+            RefreshMainWindow();
+        throw;
     }
-    RefreshMainWindow();
 }
 
-void TForm1::Button4Click() { showWindow(Form3); }
-void TForm1::Button5Click() { showWindow(Form4); }
+void TForm1::Button4Click() { showWindow(Form3.get()); }
+void TForm1::Button5Click() { showWindow(Form4.get()); }
 
 void TForm1::Button6Click() {
     State().countMode = QStringLiteral("true");
-    showWindow(Form6);
+    showWindow(Form6.get());
 }
 
-void TForm1::Button7Click() { showWindow(Form5); }
+void TForm1::Button7Click() { showWindow(Form5.get()); }
 
 void TForm1::Button8Click() {
     State().countMode = QStringLiteral("false");
-    showWindow(Form6);
+    showWindow(Form6.get());
 }
 
 // "Просмотр": the journal of one kind and a date range, both ends included.
@@ -706,27 +714,28 @@ void TForm1::DBGrid1TitleClick(int column) {
 }
 
 void TForm1::SpeedButton1Click() {
-    if (!Form14)
+    TForm14* chart = Form14.get();
+    if (!chart)
         return;
-    Form14->closeQuery();
-    Form14->openQuery();
-    showWindow(Form14);
+    chart->closeQuery();
+    chart->openQuery();
+    showWindow(chart);
 }
 
 void TForm1::N2Click() { close(); }
 
 void TForm1::N4Click() { RestoreFromArchive(); }
 
-void TForm1::N5Click() { showWindow(Form13); }
+void TForm1::N5Click() { showWindow(Form13.get()); }
 
 void TForm1::N6Click() {
     if (UndoLastOperation())
         N6->setText(QStringLiteral("Отменить"));
 }
 
-void TForm1::N16Click() { showWindow(Form9); }
-void TForm1::N17Click() { showWindow(Form10); }
-void TForm1::N18Click() { showWindow(Form7); }
-void TForm1::N20Click() { showWindow(Form11); }
+void TForm1::N16Click() { showWindow(Form9.get()); }
+void TForm1::N17Click() { showWindow(Form10.get()); }
+void TForm1::N18Click() { showWindow(Form7.get()); }
+void TForm1::N20Click() { showWindow(Form11.get()); }
 
 void TForm1::N21Click() { ShowHelpContents(); }

@@ -104,6 +104,8 @@ public:
     Query Query3;
 
     QString helpFile() const { return helpFilePath; }
+    // Sizes the main window, and the windows that follow it, to the screen; at every command tick.
+    void fitWindows();
 
 protected:
     bool event(QEvent* event) override;
@@ -122,7 +124,6 @@ private:
     void fillHeldGoods(const QString& agentId);
     void applyEnablingRules();
     bool checkResolution();
-    void fitWindows();
     void fillScreen();
     // The window fills the screen until the command tick gives it a size of its own.
     bool fillsScreen = true;

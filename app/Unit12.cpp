@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TForm12* Form12 = nullptr;
+WindowHandle<TForm12> Form12;
 
 TForm12::TForm12(QWidget* parent) : QDialog(parent) {
     Form12 = this;

@@ -2,6 +2,7 @@
 // set. The right password opens the main window; "Выход", Esc or the window's frame end the program.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -27,4 +28,4 @@ private:
     bool passed = false;
 };
 
-extern TForm12* Form12;
+extern WindowHandle<TForm12> Form12;

@@ -62,6 +62,11 @@ struct Sequence {
 };
 
 QString article(int index) { return QStringLiteral("Товар %1").arg(index, 5, 10, QLatin1Char('0')); }
+// The name as an agent's goods line holds it: every fifth agent's lines were typed in lower case, so
+// lists that group articles regardless of case meet both spellings.
+QString heldArticle(int index, int agent) {
+    return agent % 5 == 4 ? article(index).toLower() : article(index);
+}
 double articlePrice(int index) { return 2.5 + (index % 97) * 1.25; }
 
 } // namespace
@@ -130,7 +135,7 @@ void LedgerGenerator::write(const QString& folder, const Size& size, const QDate
         const int art = (a * 7 + (i % linesPerAgent) * 13) % articles;
         const int count = 1 + random.below(30);
         sqlite3_bind_int(goods, 1, ids[a]);
-        bindText(goods, 2, article(art));
+        bindText(goods, 2, heldArticle(art, a));
         sqlite3_bind_double(goods, 3, articlePrice(art));
         sqlite3_bind_double(goods, 4, count);
         sqlite3_bind_double(goods, 5, articlePrice(art) * count);
@@ -150,12 +155,19 @@ void LedgerGenerator::write(const QString& folder, const Size& size, const QDate
         bindText(journal, 2, day.toString(Qt::ISODate));
         bindText(journal, 3, time.toString(QStringLiteral("HH:mm:ss")));
         bindText(journal, 4, QString::fromUtf8(kinds[i % 4]));
-        bindText(journal, 5, i % 4 == 1 ? QString::fromUtf8(kSurnames[(a + 1) % 12]) + QStringLiteral(" И.П.")
-                                        : QStringLiteral("Хозяин"));
-        bindText(journal, 6, article(art));
-        sqlite3_bind_double(journal, 7, articlePrice(art));
-        sqlite3_bind_double(journal, 8, count);
-        sqlite3_bind_double(journal, 9, articlePrice(art) * count);
+        if (i % 4 == 3) {
+            // A recount's row names the agent himself and carries no goods.
+            bindText(journal, 5, QString::fromUtf8(kSurnames[a % 12]) + QString::number(a) + QStringLiteral(" И.П."));
+            for (int column = 6; column <= 9; ++column)
+                sqlite3_bind_null(journal, column);
+        } else {
+            bindText(journal, 5, i % 4 == 1 ? QString::fromUtf8(kSurnames[(a + 1) % 12]) + QStringLiteral(" И.П.")
+                                            : QStringLiteral("Хозяин"));
+            bindText(journal, 6, article(art));
+            sqlite3_bind_double(journal, 7, articlePrice(art));
+            sqlite3_bind_double(journal, 8, count);
+            sqlite3_bind_double(journal, 9, articlePrice(art) * count);
+        }
         step(journal);
     }
     sqlite3_finalize(journal);

@@ -1,5 +1,6 @@
-// Writes a ledger of a chosen size into the five table files of a folder, for the benchmarks: agents
-// with Cyrillic names, their goods lines, a journal and cash entries spread over three years of
+// Writes a ledger of a chosen size into the five table files of a folder, for the benchmarks of the
+// ledger and of the reports: agents with Cyrillic names, their goods lines (some spelled in lower
+// case), a journal of every kind (recounts without goods) and cash entries spread over three years of
 // history, and one history row a day. S is a tenth of M, L ten times M. The same size always gives
 // the same ledger.
 #pragma once

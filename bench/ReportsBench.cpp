@@ -1,15 +1,14 @@
-// The reports against their floor, in the same run, at three ledger sizes (S: 100 agents and 20,000
-// journal rows, M: 1,000 and 200,000, L: 10,000 and 2,000,000): opening the statement of one agent for
+// The reports against their floor, in the same run, at the three ledger sizes of LedgerGenerator (S: 100
+// agents and 20,000 journal rows, M: 1,000 and 200,000, L: 10,000 and 2,000,000): opening the statement of one agent for
 // a year, the delivery note of one agent's whole journal and the grid "Товар у реализаторов" through
 // the program's own reads, against raw SQLite running the same reads through the C API. Both sides
 // then do the same layout: the printed document laid out on A4 pages, or the grid's lines sorted and
 // handed to its model. Prints the ratio per report and size.
+#include "bench/LedgerGenerator.h"
 #include "bench/RatioReporter.h"
 #include "platform/RegionalSettings.h"
-#include "platform/engine/Catalogue.h"
 #include "platform/engine/Collations.h"
 #include "platform/engine/Query.h"
-#include "platform/engine/TableFiles.h"
 #include "reports/AgentStatement.h"
 #include "reports/GoodsAtAgents.h"
 #include "reports/GoodsAtAgentsModel.h"
@@ -35,18 +34,11 @@
 
 namespace {
 
-struct Size {
-    const char* name;
-    int agents;
-    int goodsLines;
-    int journalRows;
-    int cashEntries;
-};
+using Size = LedgerGenerator::Size;
 
-const Size kSizes[] = {
-    {"S", 100, 2000, 20000, 3000}, {"M", 1000, 20000, 200000, 30000}, {"L", 10000, 200000, 2000000, 300000}};
-const QDate kFirstDay(2024, 1, 1);
-const int kDays = 3 * 365;
+const Size kSizes[] = {LedgerGenerator::size('S'), LedgerGenerator::size('M'), LedgerGenerator::size('L')};
+// The generated history runs over three years, 2024 to 2026; the statement covers the middle one.
+const QDate kLastDay(2026, 12, 31);
 const QDate kFrom(2025, 1, 1);
 const QDate kTo(2025, 12, 31);
 
@@ -90,83 +82,13 @@ sqlite3* openFolder(const QString& folder) {
     return db;
 }
 
-// A ledger of the size: agents with Cyrillic names, goods lines of 500 articles, a journal of every
-// kind over three years, one cash entry per agent and day at most.
-void fill(const QString& folder, const Size& size) {
-    for (const TableDef& table : Catalogue::tables())
-        TableFiles::createEmpty(table, QDir(folder).filePath(table.fileName));
-    sqlite3* db = openFolder(folder);
-    run(db, "BEGIN");
-    const char* surnames[] = {"Петров",   "Сидоров",    "Иванов",   "Ковальчук",
-                              "Шевченко", "Бондаренко", "Ткаченко", "Мельник"};
-    sqlite3_stmt* s = prepare(db, "INSERT INTO realizators VALUES(NULL,?,'Иван','Сергеевич','АА123456','г. "
-                                  "Киев, ул. Крещатик, 1',?,?)");
-    for (int i = 0; i < size.agents; ++i) {
-        bindText(s, 1, QString::fromUtf8(surnames[i % 8]) + QString::number(i));
-        sqlite3_bind_double(s, 2, i * 1.5);
-        sqlite3_bind_double(s, 3, i % 3 - 1);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    const auto article = [](int i) {
-        return (i % 2 ? QStringLiteral("товар ") : QStringLiteral("Товар ")) + QString::number(i % 500);
-    };
-    s = prepare(db, "INSERT INTO tovar VALUES(?,?,?,?,?)");
-    for (int i = 0; i < size.goodsLines; ++i) {
-        sqlite3_bind_int(s, 1, 21 + i % size.agents);
-        bindText(s, 2, article(i));
-        sqlite3_bind_double(s, 3, 2.5 + i % 50);
-        sqlite3_bind_double(s, 4, 1 + i % 7);
-        sqlite3_bind_double(s, 5, (2.5 + i % 50) * (1 + i % 7));
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    const char* kinds[] = {"Приход", "Приход", "Уход", "Возврат", "Переучет"};
-    s = prepare(db, "INSERT INTO oper VALUES(?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < size.journalRows; ++i) {
-        const QString kind = QString::fromUtf8(kinds[i % 5]);
-        sqlite3_bind_int(s, 1, 21 + i % size.agents);
-        bindText(s, 2,
-                 iso(kFirstDay.addDays((i / size.agents) * kDays / (size.journalRows / size.agents + 1))));
-        bindText(s, 3, QTime(8, 0).addSecs(i % 36000).toString(QStringLiteral("HH:mm:ss")));
-        bindText(s, 4, kind);
-        bindText(s, 5,
-                 kind == QStringLiteral("Уход") ? QStringLiteral("Сидоров И.С.") : QStringLiteral("Хозяин"));
-        if (kind == QStringLiteral("Переучет")) {
-            for (int c = 6; c <= 9; ++c)
-                sqlite3_bind_null(s, c);
-        } else {
-            bindText(s, 6, article(i));
-            sqlite3_bind_double(s, 7, 2.5 + i % 50);
-            sqlite3_bind_double(s, 8, 1 + i % 7);
-            sqlite3_bind_double(s, 9, (2.5 + i % 50) * (1 + i % 7));
-        }
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    s = prepare(db, "INSERT INTO kassa VALUES(?,?,?,?)");
-    for (int i = 0; i < size.cashEntries; ++i) {
-        sqlite3_bind_int(s, 1, 21 + i % size.agents);
-        bindText(s, 2, iso(kFirstDay.addDays(i / size.agents)));
-        sqlite3_bind_double(s, 3, 100 + i % 300);
-        sqlite3_bind_double(s, 4, 50 + (100 + i % 300) * 0.05);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    run(db, "COMMIT");
-    sqlite3_close(db);
-}
-
 // One ledger per size, made when its first benchmark runs; the program's engine and the raw
 // connection both stand over it.
 struct Ledgers {
-    std::map<std::string, std::unique_ptr<QTemporaryDir>> folders;
-    std::string open;
+    std::map<char, std::unique_ptr<QTemporaryDir>> folders;
+    char open = 0;
     sqlite3* raw = nullptr;
+    std::vector<int> agentIds; // of the open ledger, as the table numbered them
 
     void use(const Size& size) {
         if (open == size.name)
@@ -176,20 +98,25 @@ struct Ledgers {
         auto& folder = folders[size.name];
         if (!folder) {
             folder = std::make_unique<QTemporaryDir>();
-            fill(folder->path(), size);
+            LedgerGenerator::write(folder->path(), size, kLastDay);
         }
         Ledger::close();
         Ledger::open(folder->path() + QLatin1Char('/'));
         Ledger::engine().openTables();
         raw = openFolder(folder->path());
+        agentIds.clear();
+        sqlite3_stmt* ids = prepare(raw, "SELECT R_id FROM main.realizators ORDER BY R_id");
+        while (sqlite3_step(ids) == SQLITE_ROW)
+            agentIds.push_back(sqlite3_column_int(ids, 0));
+        sqlite3_finalize(ids);
         open = size.name;
     }
 };
 
 Ledgers ledgers;
 
-int agentFor(const Size& size, int iteration) {
-    return 21 + (iteration * 37) % size.agents;
+int agentFor(const Size&, int iteration) {
+    return ledgers.agentIds[size_t(iteration * 37) % ledgers.agentIds.size()];
 }
 
 // The layout both sides do: the document laid out on A4 pages.
@@ -427,7 +354,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     RegionalSettings::set(QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"), QLatin1Char(','));
     for (const Size& size : kSizes) {
-        const std::string s = size.name;
+        const std::string s(1, size.name);
         benchmark::RegisterBenchmark(("Statement_" + s + "/Zelmar").c_str(), statementZelmar, size)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Statement_" + s + "/Floor").c_str(), statementFloor, size)

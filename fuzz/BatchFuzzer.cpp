@@ -3,16 +3,16 @@
 #include "platform/batch/BatchText.h"
 #include "platform/batch/CommandParser.h"
 
-#include <QByteArray>
-
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const QString& line : batch::BatchText::decode(bytes)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (const std::string& line : batch::BatchText::decode(bytes)) {
         batch::CommandParser::labelOf(line);
         batch::Command command;
-        QString error;
+        std::string error;
         batch::CommandParser::parse(line, &command, &error);
     }
     return 0;

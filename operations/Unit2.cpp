@@ -18,7 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 
-TForm2* Form2 = nullptr;
+WindowHandle<TForm2> Form2;
 
 namespace {
 

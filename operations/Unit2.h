@@ -3,6 +3,7 @@
 // is lost when the user switches away and back.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include "store/LedgerDialog.h"
 
 class FilteredLineEdit;
@@ -48,4 +49,4 @@ private:
     void setHelpContext(int context);
 };
 
-extern TForm2* Form2;
+extern WindowHandle<TForm2> Form2;

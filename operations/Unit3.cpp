@@ -21,7 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 
-TForm3* Form3 = nullptr;
+WindowHandle<TForm3> Form3;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // price per confirmation. The window stays open afterwards, emptied and ready for the next article.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include "operations/ArticleComboBox.h"
 
 #include "store/LedgerDialog.h"
@@ -46,4 +47,4 @@ private:
     void writeOperation(int agent, const QString& name, const QString& priceText, const QString& countText);
 };
 
-extern TForm3* Form3;
+extern WindowHandle<TForm3> Form3;

@@ -18,7 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 
-TForm4* Form4 = nullptr;
+WindowHandle<TForm4> Form4;
 
 namespace {
 
@@ -217,6 +217,12 @@ void TForm4::BitBtn1Click() {
         AddToRemainder(receiver, value);
         transaction.commit();
     }
-    FormActivate();
+    // The window starts afresh as on an activation, without reading anything twice: a transfer
+    // changes no agent, so the receivers stay as listed and the first is selected again; the main
+    // window's refresh refills the article box, the held-goods list and the price, maximum and count
+    // boxes from the giver's lines as they now stand.
+    Timer1->start();
+    Label1->setText(CurrentAgentName());
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
     RefreshMainWindow();
 }

@@ -4,6 +4,7 @@
 // moves from the giver's remainder to the receiver's. The window stays open after a transfer.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include "store/FilteredLineEdit.h"
 
 #include "store/LedgerDialog.h"
@@ -51,4 +52,4 @@ private:
     // that coming back from it does not reload the window.
 };
 
-extern TForm4* Form4;
+extern WindowHandle<TForm4> Form4;

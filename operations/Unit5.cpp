@@ -43,7 +43,7 @@
 
 #include <algorithm>
 
-TForm5* Form5 = nullptr;
+WindowHandle<TForm5> Form5;
 
 namespace {
 

@@ -4,6 +4,7 @@
 // statement of the window on kassa runs.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include "platform/engine/Query.h"
 
 #include "store/LedgerDialog.h"
@@ -83,4 +84,4 @@ private:
     QValueAxis* valueAxis = nullptr;
 };
 
-extern TForm5* Form5;
+extern WindowHandle<TForm5> Form5;

@@ -28,7 +28,7 @@
 
 #include <iterator>
 
-TForm6* Form6 = nullptr;
+WindowHandle<TForm6> Form6;
 
 namespace {
 
@@ -310,28 +310,15 @@ void TForm6::confirmRecount(const QString& agent) {
     hide();
 }
 
-// A return may take no more than the line holds: a count above it would leave a negative count.
-bool TForm6::rowsWithinHolding(const QString& agent) {
-    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
-        Query& line = OpenWorkQuery(QStringLiteral("SELECT * FROM tovar WHERE r_id=\"%1\" AND t_name=\"%2\"")
-                                        .arg(agent, cell(row, NameColumn)));
-        const qint64 held =
-            line.recordCount() > 0 ? line.fieldByName(QStringLiteral("t_col")).asInteger() : 0;
-        line.close();
-        if (Pieces(cell(row, CountColumn)) > held) {
-            showTooMany(cell(row, CountColumn), QString::number(held));
-            return false;
-        }
-    }
-    return true;
-}
-
+// A return may take no more than the line holds as the table holds it at the confirmation, a count
+// above it would leave a negative count: each line is read once, inside the operation's transaction,
+// and a row above its line undoes the whole return and drops the snapshot taken for it.
 void TForm6::confirmReturn(const QString& agent) {
-    if (!rowsWithinHolding(agent))
-        return;
     const QString date = RegionalSettings::formatDate(QDate::currentDate());
     const QString time = RegionalSettings::formatTime(QTime::currentTime());
     MakeUndoSnapshot(QStringLiteral("возврат"));
+    QString refusedCount;
+    qint64 refusedHeld = 0;
     {
         Transaction transaction(Ledger::engine());
         double returned = 0;
@@ -348,11 +335,15 @@ void TForm6::confirmReturn(const QString& agent) {
                     "VALUES(\"%1\",\"%2\",\"%3\",\"Возврат\",\"Хозяин\",\"%4\",\"%5\",\"%6\",\"%7\")")
                     .arg(agent, date, time, name, CommaToPoint(priceText), countText,
                          StatementNumber(value)));
-            const qint64 held =
-                OpenWorkQuery(QStringLiteral("SELECT * FROM tovar WHERE r_id=\"%1\" AND t_name=\"%2\"")
-                                  .arg(agent, name))
-                    .fieldByName(QStringLiteral("t_col"))
-                    .asInteger();
+            Query& line = OpenWorkQuery(
+                QStringLiteral("SELECT * FROM tovar WHERE r_id=\"%1\" AND t_name=\"%2\"").arg(agent, name));
+            const qint64 held = line.recordCount() > 0 ? line.fieldByName(QStringLiteral("t_col")).asInteger() : 0;
+            line.close();
+            if (Pieces(countText) > held) {
+                refusedCount = countText;
+                refusedHeld = held;
+                break;
+            }
             if (count == held)
                 ExecWorkQuery(
                     QStringLiteral("DELETE FROM tovar WHERE r_id=\"%1\" AND t_name=\"%2\"").arg(agent, name));
@@ -364,15 +355,22 @@ void TForm6::confirmReturn(const QString& agent) {
                              agent, name));
             returned = MoneySum(returned, value);
         }
-        double remainder =
-            OpenWorkQuery(QStringLiteral("SELECT ostatok FROM realizators WHERE r_id=\"%1\"").arg(agent))
-                .fieldByName(QStringLiteral("ostatok"))
-                .asFloat();
-        if (remainder < returned)
-            remainder = returned;
-        ExecWorkQuery(QStringLiteral("UPDATE realizators SET ostatok=\"%1\" WHERE r_id=\"%2\"")
-                          .arg(StatementNumber(MoneySum(remainder, -returned)), agent));
-        transaction.commit();
+        if (refusedCount.isEmpty()) {
+            double remainder =
+                OpenWorkQuery(QStringLiteral("SELECT ostatok FROM realizators WHERE r_id=\"%1\"").arg(agent))
+                    .fieldByName(QStringLiteral("ostatok"))
+                    .asFloat();
+            if (remainder < returned)
+                remainder = returned;
+            ExecWorkQuery(QStringLiteral("UPDATE realizators SET ostatok=\"%1\" WHERE r_id=\"%2\"")
+                              .arg(StatementNumber(MoneySum(remainder, -returned)), agent));
+            transaction.commit();
+        }
+    }
+    if (!refusedCount.isEmpty()) {
+        DiscardUndoSnapshot();
+        showTooMany(refusedCount, QString::number(refusedHeld));
+        return;
     }
     RefreshMainWindow();
     UpdateTotalGoodsHistory();

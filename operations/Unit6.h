@@ -6,6 +6,7 @@
 // in the entry table and confirms the whole table at once; the window then closes.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include "store/LedgerDialog.h"
 
 class FilteredLineEdit;
@@ -55,8 +56,6 @@ private:
     void setCell(int row, Column column, const QString& text);
     int rowOf(const QString& article) const;
     void showTooMany(const QString& count, const QString& maximum);
-    // Every entered row still within the agent's holding; otherwise a message and false.
-    bool rowsWithinHolding(const QString& agent);
     void confirmRecount(const QString& agent);
     void confirmReturn(const QString& agent);
 
@@ -64,4 +63,4 @@ private:
     // that coming back from it keeps the entries.
 };
 
-extern TForm6* Form6;
+extern WindowHandle<TForm6> Form6;

@@ -43,13 +43,27 @@ ReportsMenu::ReportsMenu(QMenuBar* bar, QComboBox* agentList, const Query* journ
     item(&NTovarReal, "NTovarReal", "Товар у реализаторов", &ReportsMenu::NTovarRealClick);
     item(&NExportCsv, "NExportCsv", "Экспорт в CSV…", &ReportsMenu::NExportCsvClick);
     connect(menu, &QMenu::aboutToShow, this, &ReportsMenu::enableItems);
-
-    statementWindow = std::make_unique<TForm16>();
-    goodsWindow = std::make_unique<TForm17>([this](int agent) { selectAgent(agent); });
-    exportWindow = std::make_unique<TForm18>(journal);
 }
 
 ReportsMenu::~ReportsMenu() = default;
+
+TForm16* ReportsMenu::statement() {
+    if (!statementWindow)
+        statementWindow = std::make_unique<TForm16>();
+    return statementWindow.get();
+}
+
+TForm17* ReportsMenu::goods() {
+    if (!goodsWindow)
+        goodsWindow = std::make_unique<TForm17>([this](int agent) { selectAgent(agent); });
+    return goodsWindow.get();
+}
+
+TForm18* ReportsMenu::exports() {
+    if (!exportWindow)
+        exportWindow = std::make_unique<TForm18>(journal);
+    return exportWindow.get();
+}
 
 // The agent's reports need an agent.
 void ReportsMenu::enableItems() {
@@ -59,7 +73,7 @@ void ReportsMenu::enableItems() {
 }
 
 void ReportsMenu::NAktSverkiClick() {
-    showWindow(statementWindow.get());
+    showWindow(statement());
 }
 
 void ReportsMenu::NNakladnayaClick() {
@@ -84,11 +98,11 @@ void ReportsMenu::NNakladnayaClick() {
 }
 
 void ReportsMenu::NTovarRealClick() {
-    showWindow(goodsWindow.get());
+    showWindow(goods());
 }
 
 void ReportsMenu::NExportCsvClick() {
-    showWindow(exportWindow.get());
+    showWindow(exports());
 }
 
 void ReportsMenu::selectAgent(int agentId) {

@@ -1,5 +1,6 @@
 // The main window's menu "Отчеты": "Акт сверки", "Накладная", "Товар у реализаторов" and
-// "Экспорт в CSV…". It owns the report windows, which live as long as the main window, and reaches
+// "Экспорт в CSV…". It owns the report windows, made when first chosen and kept as long as the main
+// window, and reaches
 // the main window only through what it is given: the agent list (to make an agent the current one,
 // as choosing him in the list does) and the journal query (the rows the journal shows). No report
 // writes a table, takes an undo snapshot or touches the undo menu item.
@@ -43,6 +44,9 @@ public:
 
 private:
     void enableItems();
+    TForm16* statement();
+    TForm17* goods();
+    TForm18* exports();
 
     QComboBox* agentList;
     const Query* journal;

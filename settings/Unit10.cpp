@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm10* Form10 = nullptr;
+WindowHandle<TForm10> Form10;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // scheme, and saving the choice, after which every window of the program is drawn again in it.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include <QDialog>
 
 class ColorBox;
@@ -42,4 +43,4 @@ private:
     bool inColourDialog = false;
 };
 
-extern TForm10* Form10;
+extern WindowHandle<TForm10> Form10;

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TForm11* Form11 = nullptr;
+WindowHandle<TForm11> Form11;
 
 namespace {
 

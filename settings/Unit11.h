@@ -3,6 +3,7 @@
 // window can change the password, which takes effect at the next start.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -26,4 +27,4 @@ protected:
     void reject() override;
 };
 
-extern TForm11* Form11;
+extern WindowHandle<TForm11> Form11;

@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TForm13* Form13 = nullptr;
+WindowHandle<TForm13> Form13;
 
 namespace {
 

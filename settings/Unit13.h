@@ -2,6 +2,7 @@
 // backup archives are kept.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include <QDialog>
 
 class FilteredLineEdit;
@@ -33,4 +34,4 @@ protected:
     void reject() override;
 };
 
-extern TForm13* Form13;
+extern WindowHandle<TForm13> Form13;

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-TForm7* Form7 = nullptr;
+WindowHandle<TForm7> Form7;
 
 namespace {
 

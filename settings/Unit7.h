@@ -1,6 +1,7 @@
 // The about window "О программе": the program's picture and what the program is for.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include <QDialog>
 
 class QLabel;
@@ -20,4 +21,4 @@ public:
     QPushButton* BitBtn1;
 };
 
-extern TForm7* Form7;
+extern WindowHandle<TForm7> Form7;

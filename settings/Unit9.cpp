@@ -22,7 +22,7 @@
 #include <QScreen>
 #include <QTimer>
 
-TForm9* Form9 = nullptr;
+WindowHandle<TForm9> Form9;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // [Money] of the settings file. Until both are stored the window will not be left by "Выход".
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include "store/LedgerDialog.h"
 #include <QString>
 
@@ -44,4 +45,4 @@ private:
     bool inputComplete() const;
 };
 
-extern TForm9* Form9;
+extern WindowHandle<TForm9> Form9;

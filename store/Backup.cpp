@@ -22,22 +22,24 @@ int dotPauseMs = 500;
 QString backupFolder() { return State().programFolder + QStringLiteral("backup"); }
 
 void showProgress() {
-    if (!Form15)
+    TForm15* dots = Form15.get();
+    if (!dots)
         return;
-    Form15->show();
-    Form15->repaint();
+    dots->show();
+    dots->repaint();
     QCoreApplication::processEvents();
 }
 
 // Six dots, half a second apart, letting window messages run between them.
 void growDots() {
-    if (!Form15)
+    TForm15* dots = Form15.get();
+    if (!dots)
         return;
-    Form15->Label1->setText(QStringLiteral("Резервное копирование"));
-    Form15->repaint();
+    dots->Label1->setText(QStringLiteral("Резервное копирование"));
+    dots->repaint();
     for (int i = 0; i < 6; ++i) {
-        Form15->Label1->setText(Form15->Label1->text() + QLatin1Char('.'));
-        Form15->repaint();
+        dots->Label1->setText(dots->Label1->text() + QLatin1Char('.'));
+        dots->repaint();
         QThread::msleep(dotPauseMs);
         QCoreApplication::processEvents();
     }
@@ -113,6 +115,6 @@ void StartupBackup() {
         ArchiveTables(today);
     }
     engine.openTables();
-    if (Form15)
-        Form15->close();
+    if (TForm15* dots = Form15.existing())
+        dots->close();
 }

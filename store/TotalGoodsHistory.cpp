@@ -26,15 +26,32 @@ void execStatement(Query& query, const QString& statement) {
     query.execSql();
 }
 
+// The days whose rows are read first to tell whether the history holds two rows or more.
+constexpr int kRecentDays = 31;
+
+// Whether the history holds two rows or more (one row per day). A ledger in daily use answers it from
+// the rows of the last month, without reading the whole history; only where fewer than two lie there
+// is the whole history read, since the rows may be older.
+bool holdsTwoRowsOrMore(Query& query, const QDate& today) {
+    openStatement(query, QStringLiteral("SELECT * FROM info WHERE i_date BETWEEN \"%1\" AND \"%2\"")
+                             .arg(RegionalSettings::formatDate(today.addDays(-kRecentDays)),
+                                  RegionalSettings::formatDate(today)));
+    if (query.recordCount() >= 2)
+        return true;
+    openStatement(query, QStringLiteral("SELECT * FROM info"));
+    return query.recordCount() >= 2;
+}
+
 // The chart follows the history only when it already had a line to draw; otherwise it goes blank
-// until it is opened again.
-void keepChartInStep(int rowsBefore) {
-    if (!Form14)
+// until it is opened again. A chart window not made yet reads the history when it is.
+void keepChartInStep(bool hadALine) {
+    TForm14* chart = Form14.existing();
+    if (!chart)
         return;
-    if (rowsBefore < 2)
-        Form14->closeQuery();
+    if (hadALine)
+        chart->openQuery();
     else
-        Form14->openQuery();
+        chart->closeQuery();
 }
 
 } // namespace
@@ -43,14 +60,15 @@ void UpdateTotalGoodsHistory() {
     // A query of its own, so the work query of the operation that called it keeps its rows.
     Query query(&Ledger::engine());
 
-    openStatement(query, QStringLiteral("SELECT * FROM info"));
-    keepChartInStep(query.recordCount());
+    // The date is read once, so that an update running across midnight counts, looks up and writes
+    // one day.
+    const QDate day = QDate::currentDate();
+    const QString today = RegionalSettings::formatDate(day);
+    keepChartInStep(holdsTwoRowsOrMore(query, day));
 
     openStatement(query, QStringLiteral("SELECT SUM(t_summ) FROM tovar"));
     const QString total = StatementNumber(query.fieldByName(QStringLiteral("SUM OF t_summ")).asFloat());
 
-    // The date is read once, so that an update running across midnight looks up and writes one day.
-    const QString today = RegionalSettings::formatDate(QDate::currentDate());
     openStatement(query, QStringLiteral("SELECT * FROM info WHERE i_date=\"%1\"").arg(today));
     if (query.recordCount() <= 0)
         execStatement(query, QStringLiteral("INSERT INTO info VALUES(\"%1\",\"%2\")").arg(today, total));

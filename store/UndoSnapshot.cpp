@@ -116,6 +116,8 @@ void MakeUndoSnapshot(const QString& description) {
     pending = true;
 }
 
+void DiscardUndoSnapshot() { discardPending(); }
+
 bool UndoLastOperation() {
     const QString description = State().undoDescription;
     if (!Messages::ask(QStringLiteral("Зелмар"), QStringLiteral("Вы действительно хотите отменить ") + description + QStringLiteral("?")))

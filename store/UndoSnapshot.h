@@ -28,6 +28,10 @@ public:
 // copy is missing or incomplete, the interpreter cannot run, or the copy does not finish in time.
 void MakeUndoSnapshot(const QString& description);
 
+// Drops the copies of a snapshot whose operation refused to run after all, before it changed the
+// tables: the previous operation's snapshot stays the one to undo.
+void DiscardUndoSnapshot();
+
 // Asks, puts the snapshot's tables back, refreshes the main window and the day's history. True when
 // the undo was carried out.
 bool UndoLastOperation();

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-TForm14* Form14 = nullptr;
+WindowHandle<TForm14> Form14;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // a right drag. Created once at program start and shown on demand; Escape hides it.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include "platform/engine/Query.h"
 
 #include <QDialog>
@@ -73,4 +74,4 @@ private:
 };
 
 // The program's chart window; nullptr until the program creates it.
-extern TForm14* Form14;
+extern WindowHandle<TForm14> Form14;

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TForm15* Form15 = nullptr;
+WindowHandle<TForm15> Form15;
 
 TForm15::TForm15(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form15"));

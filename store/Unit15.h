@@ -2,6 +2,7 @@
 // "Резервное копирование" in bold white on a black strip, to which the start-up backup adds dots.
 #pragma once
 
+#include "platform/WindowHandle.h"
 #include <QDialog>
 
 class QLabel;
@@ -14,4 +15,4 @@ public:
     QLabel* Label1;
 };
 
-extern TForm15* Form15;
+extern WindowHandle<TForm15> Form15;

@@ -265,8 +265,10 @@ void writeInParallel(TempFile& out, const ArchiveWriter::Options& options,
 ArchiveWriter::ArchiveWriter(const QString& archive, const Options& options)
     : archive_(FileFinder::resolve(archive)), options_(options) {}
 
+// The best method is zlib's level 8: on the ledger's table files level 9 searches four times longer
+// match chains for an archive smaller by less than a thousandth, and takes a fifth longer.
 int ArchiveWriter::deflateLevel(int method) {
-    static const int levels[] = {0, 1, 3, 6, 8, 9};
+    static const int levels[] = {0, 1, 3, 6, 7, 8};
     return levels[method < 0 ? 0 : (method > 5 ? 5 : method)];
 }
 

@@ -1,30 +1,32 @@
 #include "BatchRunner.h"
 
+#include "MessageText.h"
+
 #include <cstdio>
 
 namespace batch {
 
-BatchRunner::BatchRunner(QStringList lines, const PathResolver& paths, Diagnostics& diagnostics,
+BatchRunner::BatchRunner(std::vector<std::string> lines, const PathResolver& paths, Diagnostics& diagnostics,
                          LoopGuard& guard)
-    : lines_(std::move(lines)), paths_(paths), diagnostics_(diagnostics), guard_(guard),
-      files_(paths, diagnostics), launcher_(paths, diagnostics) {
-    for (int i = 0; i < lines_.size(); ++i) {
-        const QString label = CommandParser::labelOf(lines_.at(i));
-        if (!label.isEmpty() && !labels_.contains(label))
-            labels_.insert(label, i);
+    : lines_(std::move(lines)), diagnostics_(diagnostics), guard_(guard), files_(paths, diagnostics),
+      launcher_(paths, diagnostics) {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string label = CommandParser::labelOf(lines_[i]);
+        if (!label.empty())
+            labels_.emplace(label, int(i)); // the first line of that name
     }
 }
 
 int BatchRunner::run() {
     int line = 0;
-    while (line < lines_.size()) {
+    while (size_t(line) < lines_.size()) {
         diagnostics_.setLine(line + 1);
         guard_.lineReached(line);
         Command command;
-        QString error;
+        std::string error;
         int next = line + 1;
-        if (!CommandParser::parse(lines_.at(line), &command, &error)) {
-            diagnostics_.report(error + QStringLiteral(" — строка пропущена"));
+        if (!CommandParser::parse(lines_[size_t(line)], &command, &error)) {
+            diagnostics_.report(error + " — строка пропущена");
         } else if (!execute(command, line, &next)) {
             return LoopLimit;
         }
@@ -40,24 +42,24 @@ bool BatchRunner::execute(const Command& command, int line, int* next) {
     case Kind::Empty:
         return true;
     case Kind::Echo: {
-        const QByteArray text = (command.text + u'\n').toUtf8();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        const std::string text = command.text + '\n';
+        std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
         return true;
     }
     case Kind::Goto: {
-        const auto found = labels_.constFind(command.text);
-        if (found == labels_.constEnd()) {
-            diagnostics_.report(QStringLiteral("метка не найдена: %1").arg(command.text));
+        const auto found = labels_.find(command.text);
+        if (found == labels_.end()) {
+            diagnostics_.report(MessageText::arg("метка не найдена: %1", command.text));
             return true;
         }
-        if (!guard_.beforeJump(line, found.value())) {
-            diagnostics_.report(QStringLiteral("цикл goto %1 повторяется дольше %2 с; пакетный файл прерван")
-                                    .arg(command.text)
-                                    .arg(guard_.limit().count() / 1000.0));
+        if (!guard_.beforeJump(line, found->second)) {
+            diagnostics_.report(MessageText::arg(
+                MessageText::arg("цикл goto %1 повторяется дольше %2 с; пакетный файл прерван", command.text),
+                double(guard_.limit().count()) / 1000.0));
             return false;
         }
-        *next = found.value();
+        *next = found->second;
         return true;
     }
     case Kind::IfExist:

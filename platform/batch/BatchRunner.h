@@ -13,14 +13,16 @@
 #include "PathResolver.h"
 #include "ProgramLauncher.h"
 
-#include <QHash>
-#include <QStringList>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace batch {
 
 class BatchRunner {
 public:
-    BatchRunner(QStringList lines, const PathResolver& paths, Diagnostics& diagnostics, LoopGuard& guard);
+    BatchRunner(std::vector<std::string> lines, const PathResolver& paths, Diagnostics& diagnostics,
+                LoopGuard& guard);
 
     int run();
 
@@ -31,9 +33,9 @@ private:
     // False when the batch must end.
     bool execute(const Command& command, int line, int* next);
 
-    QStringList lines_;
-    QHash<QString, int> labels_; // lower-case label -> index of its line (the first of that name)
-    const PathResolver& paths_;
+    std::vector<std::string> lines_;
+    // lower-case label -> index of its line (the first of that name)
+    std::unordered_map<std::string, int> labels_;
     Diagnostics& diagnostics_;
     LoopGuard& guard_;
     FileOperations files_;

@@ -4,44 +4,44 @@ namespace batch {
 
 namespace {
 
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t';
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
 } // namespace
 
-bool CommandLine::split(const QString& line, QList<Token>* tokens, QString* error) {
+bool CommandLine::split(const std::string& line, std::vector<Token>* tokens, std::string* error) {
     tokens->clear();
-    const qsizetype n = line.size();
-    qsizetype i = 0;
+    const size_t n = line.size();
+    size_t i = 0;
     while (i < n) {
-        while (i < n && isBlank(line.at(i)))
+        while (i < n && isBlank(line[i]))
             ++i;
         if (i >= n)
             break;
         Token token;
-        if (line.at(i) == u'"') {
-            qsizetype end = -1;
-            for (qsizetype j = i + 1; j < n; ++j) {
-                if (line.at(j) == u'"' && (j + 1 == n || isBlank(line.at(j + 1)))) {
+        if (line[i] == '"') {
+            size_t end = std::string::npos;
+            for (size_t j = i + 1; j < n; ++j) {
+                if (line[j] == '"' && (j + 1 == n || isBlank(line[j + 1]))) {
                     end = j;
                     break;
                 }
             }
-            if (end < 0) {
-                *error = QStringLiteral("непарная кавычка в строке");
+            if (end == std::string::npos) {
+                *error = "непарная кавычка в строке";
                 return false;
             }
-            token.text = line.mid(i + 1, end - i - 1);
+            token.text = line.substr(i + 1, end - i - 1);
             token.quoted = true;
             i = end + 1;
         } else {
-            const qsizetype start = i;
-            while (i < n && !isBlank(line.at(i)))
+            const size_t start = i;
+            while (i < n && !isBlank(line[i]))
                 ++i;
-            token.text = line.mid(start, i - start);
+            token.text = line.substr(start, i - start);
         }
-        tokens->append(token);
+        tokens->push_back(std::move(token));
     }
     return true;
 }

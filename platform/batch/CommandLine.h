@@ -10,20 +10,21 @@
 // expansion, redirection, piping or command chaining.
 #pragma once
 
-#include <QList>
-#include <QString>
+#include <string>
+#include <vector>
 
 namespace batch {
 
 struct Token {
-    QString text;
+    std::string text;
     bool quoted = false;
 };
 
 class CommandLine {
 public:
-    // False with a message when the line holds a stray quote.
-    static bool split(const QString& line, QList<Token>* tokens, QString* error);
+    // False with a message when the line holds a stray quote. Blanks, tabs and quotes are single
+    // bytes in UTF-8 that never occur inside another character, so the line is split as bytes.
+    static bool split(const std::string& line, std::vector<Token>* tokens, std::string* error);
 };
 
 } // namespace batch

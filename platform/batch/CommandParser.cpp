@@ -1,11 +1,17 @@
 #include "CommandParser.h"
 
+#include "CaseMapping.h"
+#include "MessageText.h"
+
+#include <algorithm>
+#include <initializer_list>
+
 namespace batch {
 
 namespace {
 
 bool isKeyword(const Token& token, const char* keyword) {
-    return !token.quoted && token.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    return !token.quoted && CaseMapping::sameIgnoringCase(token.text, keyword);
 }
 
 bool isAnyKeyword(const Token& token, std::initializer_list<const char*> keywords) {
@@ -25,128 +31,141 @@ bool isUnsupportedBuiltin(const Token& token) {
                          "start", "time",  "title",    "type",   "ver",   "verify", "vol"});
 }
 
-QString trimmedLeft(const QString& line) {
-    qsizetype i = 0;
-    while (i < line.size() && (line.at(i) == u' ' || line.at(i) == u'\t'))
+std::string trimmedLeft(const std::string& line) {
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
         ++i;
-    return line.mid(i);
+    return line.substr(i);
+}
+
+bool startsWith(const std::string& text, char c) {
+    return !text.empty() && text.front() == c;
 }
 
 // Splits the tokens after the command word into switches (from `allowed`, unquoted, exact) and paths.
-bool takeSwitchesAndPaths(const QList<Token>& tokens, const QStringList& allowed, int pathCount,
-                          QStringList* switches, QStringList* paths, QString* error) {
-    for (qsizetype i = 1; i < tokens.size(); ++i) {
-        const Token& token = tokens.at(i);
+bool takeSwitchesAndPaths(const std::vector<Token>& tokens, std::initializer_list<const char*> allowed,
+                          size_t pathCount, std::vector<std::string>* switches, std::vector<std::string>* paths,
+                          std::string* error) {
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
         bool isSwitch = false;
         if (!token.quoted) {
-            for (const QString& name : allowed) {
-                if (token.text.compare(name, Qt::CaseInsensitive) == 0) {
-                    switches->append(name.toUpper());
+            for (const char* name : allowed) {
+                if (CaseMapping::sameIgnoringCase(token.text, name)) {
+                    switches->push_back(name);
                     isSwitch = true;
                     break;
                 }
             }
         }
         if (!isSwitch)
-            paths->append(token.text);
+            paths->push_back(token.text);
     }
+    const std::string command = CaseMapping::lower(tokens.front().text);
     if (paths->size() != pathCount) {
-        *error = QStringLiteral("команда %1 ожидает %2 (найдено: %3)")
-                     .arg(tokens.first().text.toLower(),
-                          pathCount == 1 ? QStringLiteral("один путь") : QStringLiteral("два пути"))
-                     .arg(paths->size());
+        *error = MessageText::arg(
+            MessageText::args("команда %1 ожидает %2 (найдено: %3)",
+                              {command, pathCount == 1 ? std::string("один путь") : std::string("два пути")}),
+            static_cast<long long>(paths->size()));
         return false;
     }
-    for (const QString& path : *paths) {
-        if (path.isEmpty()) {
-            *error = QStringLiteral("команда %1: пустой путь").arg(tokens.first().text.toLower());
+    for (const std::string& path : *paths) {
+        if (path.empty()) {
+            *error = MessageText::arg("команда %1: пустой путь", command);
             return false;
         }
     }
     return true;
 }
 
+bool contains(const std::vector<std::string>& list, const char* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 } // namespace
 
-bool CommandParser::parse(const QString& line, Command* command, QString* error) {
-    QString rest = trimmedLeft(line);
-    if (rest.startsWith(u'@'))
-        rest = trimmedLeft(rest.mid(1));
-    if (rest.startsWith(u':')) {
+bool CommandParser::parse(const std::string& line, Command* command, std::string* error) {
+    std::string rest = trimmedLeft(line);
+    if (startsWith(rest, '@'))
+        rest = trimmedLeft(rest.substr(1));
+    if (startsWith(rest, ':')) {
         *command = Command();
         return true;
     }
-    QList<Token> tokens;
+    std::vector<Token> tokens;
     if (!CommandLine::split(rest, &tokens, error))
         return false;
     return parseTokens(tokens, command, error);
 }
 
-bool CommandParser::parseTokens(const QList<Token>& tokens, Command* command, QString* error) {
+bool CommandParser::parseTokens(const std::vector<Token>& tokens, Command* command, std::string* error) {
     *command = Command();
-    if (tokens.isEmpty())
+    if (tokens.empty())
         return true;
-    const Token& word = tokens.first();
+    const Token& word = tokens.front();
     using Kind = Command::Kind;
 
     if (isKeyword(word, "rem"))
         return true;
     if (isKeyword(word, "echo")) {
-        if (tokens.size() == 2 && (isKeyword(tokens.at(1), "off") || isKeyword(tokens.at(1), "on")))
+        if (tokens.size() == 2 && (isKeyword(tokens[1], "off") || isKeyword(tokens[1], "on")))
             return true;
-        QStringList words;
-        for (qsizetype i = 1; i < tokens.size(); ++i)
-            words.append(tokens.at(i).text);
+        std::string text;
+        for (size_t i = 1; i < tokens.size(); ++i) {
+            if (i > 1)
+                text += ' ';
+            text += tokens[i].text;
+        }
         command->kind = Kind::Echo;
-        command->text = words.join(u' ');
+        command->text = text;
         return true;
     }
     if (isKeyword(word, "goto")) {
-        if (tokens.size() != 2 || tokens.at(1).quoted) {
-            *error = QStringLiteral("команда goto ожидает одну метку");
+        if (tokens.size() != 2 || tokens[1].quoted) {
+            *error = "команда goto ожидает одну метку";
             return false;
         }
-        QString label = tokens.at(1).text;
-        if (label.startsWith(u':'))
-            label = label.mid(1);
-        if (label.isEmpty()) {
-            *error = QStringLiteral("команда goto ожидает одну метку");
+        std::string label = tokens[1].text;
+        if (startsWith(label, ':'))
+            label = label.substr(1);
+        if (label.empty()) {
+            *error = "команда goto ожидает одну метку";
             return false;
         }
         command->kind = Kind::Goto;
-        command->text = label.toLower();
+        command->text = CaseMapping::lower(label);
         return true;
     }
     if (isKeyword(word, "if")) {
-        qsizetype i = 1;
-        if (i < tokens.size() && isKeyword(tokens.at(i), "not")) {
+        size_t i = 1;
+        if (i < tokens.size() && isKeyword(tokens[i], "not")) {
             command->negate = true;
             ++i;
         }
-        if (i >= tokens.size() || !isKeyword(tokens.at(i), "exist")) {
-            *error = QStringLiteral("поддерживается только if [not] exist <путь> <команда>");
+        if (i >= tokens.size() || !isKeyword(tokens[i], "exist")) {
+            *error = "поддерживается только if [not] exist <путь> <команда>";
             return false;
         }
         ++i;
-        if (i >= tokens.size() || tokens.at(i).text.isEmpty()) {
-            *error = QStringLiteral("if exist: нет пути");
+        if (i >= tokens.size() || tokens[i].text.empty()) {
+            *error = "if exist: нет пути";
             return false;
         }
-        command->paths.append(tokens.at(i).text);
+        command->paths.push_back(tokens[i].text);
         ++i;
         if (i >= tokens.size()) {
-            *error = QStringLiteral("if exist: нет команды после пути");
+            *error = "if exist: нет команды после пути";
             return false;
         }
         auto then = std::make_shared<Command>();
-        if (!parseTokens(tokens.mid(i), then.get(), error))
+        if (!parseTokens(std::vector<Token>(tokens.begin() + std::ptrdiff_t(i), tokens.end()), then.get(), error))
             return false;
         command->kind = Kind::IfExist;
         command->then = then;
         return true;
     }
 
-    QStringList switches;
+    std::vector<std::string> switches;
     if (isAnyKeyword(word, {"ren", "rename"})) {
         if (!takeSwitchesAndPaths(tokens, {}, 2, &switches, &command->paths, error))
             return false;
@@ -160,12 +179,11 @@ bool CommandParser::parseTokens(const QList<Token>& tokens, Command* command, QS
         return true;
     }
     if (isAnyKeyword(word, {"rd", "rmdir"})) {
-        if (!takeSwitchesAndPaths(tokens, {QStringLiteral("/S"), QStringLiteral("/Q")}, 1, &switches,
-                                  &command->paths, error))
+        if (!takeSwitchesAndPaths(tokens, {"/S", "/Q"}, 1, &switches, &command->paths, error))
             return false;
         command->kind = Kind::Rd;
-        command->recursive = switches.contains(QStringLiteral("/S"));
-        command->quiet = switches.contains(QStringLiteral("/Q"));
+        command->recursive = contains(switches, "/S");
+        command->quiet = contains(switches, "/Q");
         return true;
     }
     if (isKeyword(word, "copy")) {
@@ -181,37 +199,36 @@ bool CommandParser::parseTokens(const QList<Token>& tokens, Command* command, QS
         return true;
     }
     if (isAnyKeyword(word, {"del", "erase"})) {
-        if (!takeSwitchesAndPaths(tokens, {QStringLiteral("/Q"), QStringLiteral("/F")}, 1, &switches,
-                                  &command->paths, error))
+        if (!takeSwitchesAndPaths(tokens, {"/Q", "/F"}, 1, &switches, &command->paths, error))
             return false;
         command->kind = Kind::Del;
-        command->quiet = switches.contains(QStringLiteral("/Q"));
+        command->quiet = contains(switches, "/Q");
         return true;
     }
     if (isUnsupportedBuiltin(word)) {
-        *error = QStringLiteral("команда не поддерживается: %1").arg(word.text);
+        *error = MessageText::arg("команда не поддерживается: %1", word.text);
         return false;
     }
-    if (word.text.isEmpty()) {
-        *error = QStringLiteral("пустое имя программы");
+    if (word.text.empty()) {
+        *error = "пустое имя программы";
         return false;
     }
     command->kind = Kind::Program;
     command->program = word.text;
-    for (qsizetype i = 1; i < tokens.size(); ++i)
-        command->arguments.append(tokens.at(i).text);
+    for (size_t i = 1; i < tokens.size(); ++i)
+        command->arguments.push_back(tokens[i].text);
     return true;
 }
 
-QString CommandParser::labelOf(const QString& line) {
-    QString rest = trimmedLeft(line);
-    if (!rest.startsWith(u':'))
+std::string CommandParser::labelOf(const std::string& line) {
+    std::string rest = trimmedLeft(line);
+    if (!startsWith(rest, ':'))
         return {};
-    rest = rest.mid(1);
-    qsizetype end = 0;
-    while (end < rest.size() && rest.at(end) != u' ' && rest.at(end) != u'\t')
+    rest = rest.substr(1);
+    size_t end = 0;
+    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t')
         ++end;
-    return rest.left(end).toLower();
+    return CaseMapping::lower(rest.substr(0, end));
 }
 
 } // namespace batch

@@ -9,11 +9,9 @@
 
 #include "CommandLine.h"
 
-#include <QList>
-#include <QString>
-#include <QStringList>
-
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace batch {
 
@@ -33,24 +31,24 @@ struct Command {
     };
 
     Kind kind = Kind::Empty;
-    QString text;                  // Echo: the text; Goto: the label (lower case)
-    bool negate = false;           // IfExist: "if not exist"
-    std::shared_ptr<Command> then; // IfExist: the command run when the test holds
-    QStringList paths;             // the paths (Ren: old path, new name; Copy/Move: source, destination)
-    bool recursive = false;        // Rd: /S
-    bool quiet = false;            // Rd, Del: /Q
-    QString program;               // Program: the name as written
-    QStringList arguments;         // Program: the arguments, quotes removed
+    std::string text;                   // Echo: the text; Goto: the label (lower case)
+    bool negate = false;                // IfExist: "if not exist"
+    std::shared_ptr<Command> then;      // IfExist: the command run when the test holds
+    std::vector<std::string> paths;     // the paths (Ren: old path, new name; Copy/Move: source, destination)
+    bool recursive = false;             // Rd: /S
+    bool quiet = false;                 // Rd, Del: /Q
+    std::string program;                // Program: the name as written
+    std::vector<std::string> arguments; // Program: the arguments, quotes removed
 };
 
 class CommandParser {
 public:
     // Parses one line; false with a message when it is not a command of ours written correctly.
-    static bool parse(const QString& line, Command* command, QString* error);
+    static bool parse(const std::string& line, Command* command, std::string* error);
     // Parses tokens (the rest of an "if" line, for instance).
-    static bool parseTokens(const QList<Token>& tokens, Command* command, QString* error);
+    static bool parseTokens(const std::vector<Token>& tokens, Command* command, std::string* error);
     // The label that a line defines (":try" gives "try", lower case); empty when it is no label line.
-    static QString labelOf(const QString& line);
+    static std::string labelOf(const std::string& line);
 };
 
 } // namespace batch

@@ -1,23 +1,30 @@
 #include "Diagnostics.h"
 
+#include "MessageText.h"
+
 #include <cstdio>
 
 namespace batch {
 
-void Diagnostics::report(const QString& message) const {
-    QString text = QStringLiteral("cmd.exe: ") + batchName_;
-    if (line_ > 0)
-        text += QStringLiteral(", строка %1").arg(line_);
-    text += QStringLiteral(": ") + message + u'\n';
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+namespace {
+
+void write(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
 
-void Diagnostics::reportGeneral(const QString& message) {
-    const QByteArray bytes = (QStringLiteral("cmd.exe: ") + message + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+} // namespace
+
+void Diagnostics::report(const std::string& message) const {
+    std::string text = "cmd.exe: " + batchName_;
+    if (line_ > 0)
+        text += MessageText::arg(", строка %1", static_cast<long long>(line_));
+    text += ": " + message + '\n';
+    write(text);
+}
+
+void Diagnostics::reportGeneral(const std::string& message) {
+    write("cmd.exe: " + message + '\n');
 }
 
 } // namespace batch

@@ -1,8 +1,7 @@
 #include "FileCopier.h"
 
+#include "MessageText.h"
 #include "PathResolver.h"
-
-#include <QByteArray>
 
 #include <atomic>
 #include <cerrno>
@@ -10,13 +9,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace batch {
 
 namespace {
 
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+std::string systemError(int code) {
+    return std::strerror(code);
 }
 
 // Closes a descriptor when it goes out of scope, unless released.
@@ -58,36 +58,40 @@ bool writeAll(int fd, const char* data, size_t size, int* code) {
 
 std::atomic<unsigned> temporaryCounter{0};
 
+// The hidden name in the destination folder that a copy is written under: ".<name>.~cmd<pid>-<n>.tmp".
+std::string temporaryNameOf(const std::string& destination) {
+    std::string name = MessageText::arg(".%1.~cmd%2-%3.tmp", PathResolver::nameOf(destination));
+    name = MessageText::arg(name, static_cast<long long>(::getpid()));
+    name = MessageText::arg(name, static_cast<long long>(temporaryCounter.fetch_add(1)));
+    return PathResolver::join(PathResolver::parentOf(destination), name);
+}
+
 } // namespace
 
-bool FileCopier::copy(const QString& source, const QString& destination, QString* error) {
-    Descriptor in(::open(PathResolver::native(source).constData(), O_RDONLY | O_CLOEXEC));
+bool FileCopier::copy(const std::string& source, const std::string& destination, std::string* error) {
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
-        *error = QStringLiteral("не удается открыть %1: %2").arg(source, systemError(errno));
+        *error = MessageText::args("не удается открыть %1: %2", {source, systemError(errno)});
         return false;
     }
     struct stat st;
     if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = QStringLiteral("%1 не является файлом").arg(source);
+        *error = MessageText::arg("%1 не является файлом", source);
         return false;
     }
 
-    const QString folder = PathResolver::parentOf(destination);
-    const QString temporary = PathResolver::join(folder, QStringLiteral(".%1.~cmd%2-%3.tmp")
-                                                             .arg(PathResolver::nameOf(destination))
-                                                             .arg(::getpid())
-                                                             .arg(temporaryCounter.fetch_add(1)));
-    const QByteArray temporaryName = PathResolver::native(temporary);
-    Descriptor out(::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    const std::string folder = PathResolver::parentOf(destination);
+    const std::string temporaryName = temporaryNameOf(destination);
+    Descriptor out(::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0) {
-        *error = QStringLiteral("не удается создать файл в папке %1: %2").arg(folder, systemError(errno));
+        *error = MessageText::args("не удается создать файл в папке %1: %2", {folder, systemError(errno)});
         return false;
     }
 
-    auto fail = [&](const QString& what, int code) {
-        *error = QStringLiteral("копирование %1 в %2 не удалось (%3): %4")
-                     .arg(source, destination, what, systemError(code));
-        ::unlink(temporaryName.constData());
+    auto fail = [&](const std::string& what, int code) {
+        *error = MessageText::args("копирование %1 в %2 не удалось (%3): %4",
+                                   {source, destination, what, systemError(code)});
+        ::unlink(temporaryName.c_str());
         return false;
     };
 
@@ -105,38 +109,38 @@ bool FileCopier::copy(const QString& source, const QString& destination, QString
             kernelCopy = false;
             break;
         }
-        return fail(QStringLiteral("запись"), errno);
+        return fail("запись", errno);
     }
     static constexpr size_t bufferSize = 256 * 1024;
-    QByteArray buffer(kernelCopy ? 0 : qsizetype(bufferSize), Qt::Uninitialized);
+    std::vector<char> buffer(kernelCopy ? 0 : bufferSize);
     while (!kernelCopy) {
         const ssize_t got = ::read(in.get(), buffer.data(), bufferSize);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return fail(QStringLiteral("чтение"), errno);
+            return fail("чтение", errno);
         }
         if (got == 0)
             break;
         int code = 0;
-        if (!writeAll(out.get(), buffer.constData(), size_t(got), &code))
-            return fail(QStringLiteral("запись"), code);
+        if (!writeAll(out.get(), buffer.data(), size_t(got), &code))
+            return fail("запись", code);
     }
     if (::fchmod(out.get(), st.st_mode & 07777) != 0)
-        return fail(QStringLiteral("права доступа"), errno);
+        return fail("права доступа", errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.get(), times);
     if (out.close() != 0)
-        return fail(QStringLiteral("закрытие"), errno);
-    if (::rename(temporaryName.constData(), PathResolver::native(destination).constData()) != 0)
-        return fail(QStringLiteral("переименование"), errno);
+        return fail("закрытие", errno);
+    if (::rename(temporaryName.c_str(), destination.c_str()) != 0)
+        return fail("переименование", errno);
     // No fsync: like a command interpreter's copy, the copy is as durable as the file system makes
     // it. The copies the ledger makes (the undo snapshot) do not outlive the run anyway.
     return true;
 }
 
-void FileCopier::syncFolder(const QString& folder) {
-    const int fd = ::open(PathResolver::native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void FileCopier::syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);

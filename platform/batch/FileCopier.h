@@ -5,15 +5,15 @@
 // unreadable source) the temporary file is removed and the destination is left as it was.
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace batch {
 
 class FileCopier {
 public:
-    static bool copy(const QString& source, const QString& destination, QString* error);
+    static bool copy(const std::string& source, const std::string& destination, std::string* error);
     // Flushes a folder's entries to disk (after a rename into it); failures are ignored.
-    static void syncFolder(const QString& folder);
+    static void syncFolder(const std::string& folder);
 };
 
 } // namespace batch

@@ -9,8 +9,8 @@
 #include "Diagnostics.h"
 #include "PathResolver.h"
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace batch {
 
@@ -20,34 +20,35 @@ public:
         : paths_(paths), diagnostics_(diagnostics) {}
 
     // "if exist": the path, or with a wildcard any entry matching it, exists.
-    bool exists(const QString& written) const;
+    bool exists(const std::string& written) const;
     // ren <old> <new>: the new name is a bare name in the folder of the old one; it must not exist yet.
-    bool ren(const QString& oldWritten, const QString& newName) const;
+    bool ren(const std::string& oldWritten, const std::string& newName) const;
     // md <path>: creates the folder and any missing parents; an existing one is an error.
-    bool md(const QString& written) const;
+    bool md(const std::string& written) const;
     // rd [/S] <path>: without recursive only an empty folder. Symbolic links are removed, never followed,
     // and the removal stays on the folder's own file system. The root, the working folder and the
     // folders holding it are never removed.
-    bool rd(const QString& written, bool recursive) const;
+    bool rd(const std::string& written, bool recursive) const;
     // copy <source> <destination>: byte copies, never a partly written file under its final name.
-    bool copy(const QString& source, const QString& destination) const;
+    bool copy(const std::string& source, const std::string& destination) const;
     // move <source> <destination>: a rename, or copy and delete across file systems.
-    bool move(const QString& source, const QString& destination) const;
+    bool move(const std::string& source, const std::string& destination) const;
     // del <path>: files only.
-    bool del(const QString& written) const;
+    bool del(const std::string& written) const;
 
 private:
     struct Destination {
-        QString folder;
-        QString pattern;  // a wildcard name ("*.db"), or empty
-        QString fileName; // one fixed name, or empty (keep each source's name)
+        std::string folder;
+        std::string pattern;  // a wildcard name ("*.db"), or empty
+        std::string fileName; // one fixed name, or empty (keep each source's name)
     };
 
-    bool sourceFiles(const QString& command, const QString& written, QStringList* files) const;
-    bool destinationOf(const QString& command, const QString& written, int sourceCount,
+    bool sourceFiles(const std::string& command, const std::string& written,
+                     std::vector<std::string>* files) const;
+    bool destinationOf(const std::string& command, const std::string& written, int sourceCount,
                        Destination* destination) const;
-    QString targetPath(const Destination& destination, const QString& source) const;
-    bool fail(const QString& message) const;
+    std::string targetPath(const Destination& destination, const std::string& source) const;
+    bool fail(const std::string& message) const;
 
     const PathResolver& paths_;
     const Diagnostics& diagnostics_;

@@ -1,134 +1,191 @@
 #include "PathResolver.h"
 
+#include "Utf8.h"
 #include "Wildcard.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <algorithm>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace batch {
 
 namespace {
 
-QString slashed(const QString& written) {
-    QString path = written;
-    path.replace(u'\\', u'/');
+std::string slashed(const std::string& written) {
+    std::string path = written;
+    std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
 
-QStringList entriesOf(const QString& folder) {
-    QDir dir(folder);
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+// All the names of a folder but "." and "..", hidden ones included, in the order of their UTF-16
+// units; none when the folder cannot be read.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::pair<std::u16string, std::string>> named;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* item = ::readdir(dir)) {
+            const std::string name = item->d_name;
+            if (name == "." || name == "..")
+                continue;
+            named.emplace_back(Utf8::utf16(name), name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> names;
+    names.reserve(named.size());
+    for (auto& item : named)
+        names.push_back(std::move(item.second));
+    return names;
 }
 
-bool lstatOf(const QString& path, struct stat* st) {
-    return ::lstat(PathResolver::native(path).constData(), st) == 0;
+bool lstatOf(const std::string& path, struct stat* st) {
+    return ::lstat(path.c_str(), st) == 0;
+}
+
+std::vector<std::string> componentsOf(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > start)
+            parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+bool endsWith(const std::string& text, char c) {
+    return !text.empty() && text.back() == c;
 }
 
 } // namespace
 
-PathResolver::PathResolver(QString workingFolder) : workingFolder_(QDir::cleanPath(workingFolder)) {}
+PathResolver::PathResolver(const std::string& workingFolder) : workingFolder_(clean(workingFolder)) {}
 
-QString PathResolver::absolute(const QString& written) const {
-    QString path = slashed(written);
-    if (!path.startsWith(u'/'))
-        path = workingFolder_ + u'/' + path;
-    return QDir::cleanPath(path);
+std::string PathResolver::clean(const std::string& path) {
+    if (path.empty())
+        return path;
+    const bool rooted = path.front() == '/';
+    std::vector<std::string> kept;
+    for (std::string& part : componentsOf(path)) {
+        if (part == ".")
+            continue;
+        if (part == ".." && !kept.empty() && kept.back() != "..") {
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(std::move(part));
+    }
+    std::string result = rooted ? "/" : "";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0)
+            result += '/';
+        result += kept[i];
+    }
+    if (result.empty())
+        result = ".";
+    return result;
 }
 
-QString PathResolver::resolve(const QString& written) const {
-    const QString path = absolute(written);
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    QString current = QStringLiteral("/");
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString exact = join(current, parts.at(i));
+std::string PathResolver::absolute(const std::string& written) const {
+    std::string path = slashed(written);
+    if (path.empty() || path.front() != '/')
+        path = workingFolder_ + '/' + path;
+    return clean(path);
+}
+
+std::string PathResolver::resolve(const std::string& written) const {
+    const std::string path = absolute(written);
+    const std::vector<std::string> parts = componentsOf(path);
+    std::string current = "/";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string exact = join(current, parts[i]);
         if (exists(exact)) {
             current = exact;
             continue;
         }
-        const QString found = entry(current, parts.at(i));
+        const std::string found = entry(current, parts[i]);
         current = found;
         if (!exists(found)) {
-            for (qsizetype j = i + 1; j < parts.size(); ++j)
-                current = join(current, parts.at(j));
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                current = join(current, parts[j]);
             break;
         }
     }
     return current;
 }
 
-bool PathResolver::endsWithSeparator(const QString& written) {
-    return written.endsWith(u'/') || written.endsWith(u'\\');
+bool PathResolver::endsWithSeparator(const std::string& written) {
+    return endsWith(written, '/') || endsWith(written, '\\');
 }
 
-QString PathResolver::lastComponent(const QString& written) {
-    const QString path = slashed(written);
-    return path.mid(path.lastIndexOf(u'/') + 1);
+std::string PathResolver::lastComponent(const std::string& written) {
+    const std::string path = slashed(written);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-QString PathResolver::withoutLastComponent(const QString& written) {
-    const QString path = slashed(written);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
+std::string PathResolver::withoutLastComponent(const std::string& written) {
+    const std::string path = slashed(written);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
         return {};
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-QStringList PathResolver::expand(const QString& folder, const QString& pattern, bool filesOnly) {
-    QStringList result;
-    for (const QString& name : entriesOf(folder)) {
+std::vector<std::string> PathResolver::expand(const std::string& folder, const std::string& pattern,
+                                              bool filesOnly) {
+    std::vector<std::string> result;
+    for (const std::string& name : entriesOf(folder)) {
         if (!Wildcard::matches(pattern, name))
             continue;
-        const QString path = join(folder, name);
+        std::string path = join(folder, name);
         if (filesOnly && isFolder(path))
             continue;
-        result.append(path);
+        result.push_back(std::move(path));
     }
     return result;
 }
 
-QString PathResolver::entry(const QString& folder, const QString& name) {
-    const QString exact = join(folder, name);
+std::string PathResolver::entry(const std::string& folder, const std::string& name) {
+    const std::string exact = join(folder, name);
     if (exists(exact))
         return exact;
-    for (const QString& candidate : entriesOf(folder))
+    for (const std::string& candidate : entriesOf(folder))
         if (Wildcard::sameName(candidate, name))
             return join(folder, candidate);
     return exact;
 }
 
-QString PathResolver::join(const QString& folder, const QString& name) {
-    if (folder.endsWith(u'/'))
+std::string PathResolver::join(const std::string& folder, const std::string& name) {
+    if (endsWith(folder, '/'))
         return folder + name;
-    return folder + u'/' + name;
+    return folder + '/' + name;
 }
 
-QString PathResolver::parentOf(const QString& absolutePath) {
-    const qsizetype slash = absolutePath.lastIndexOf(u'/');
-    return slash <= 0 ? QStringLiteral("/") : absolutePath.left(slash);
+std::string PathResolver::parentOf(const std::string& absolutePath) {
+    const size_t slash = absolutePath.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : absolutePath.substr(0, slash);
 }
 
-QString PathResolver::nameOf(const QString& absolutePath) {
-    return absolutePath.mid(absolutePath.lastIndexOf(u'/') + 1);
+std::string PathResolver::nameOf(const std::string& absolutePath) {
+    const size_t slash = absolutePath.rfind('/');
+    return slash == std::string::npos ? absolutePath : absolutePath.substr(slash + 1);
 }
 
-QByteArray PathResolver::native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-bool PathResolver::exists(const QString& path) {
+bool PathResolver::exists(const std::string& path) {
     struct stat st;
     return lstatOf(path, &st);
 }
 
-bool PathResolver::isFolder(const QString& path) {
+bool PathResolver::isFolder(const std::string& path) {
     struct stat st;
     return lstatOf(path, &st) && S_ISDIR(st.st_mode);
 }
 
-bool PathResolver::isLink(const QString& path) {
+bool PathResolver::isLink(const std::string& path) {
     struct stat st;
     return lstatOf(path, &st) && S_ISLNK(st.st_mode);
 }

@@ -4,50 +4,54 @@
 // folder; "." and ".." are resolved in the text (so "<folder>..\UnInstall.bat" works after <folder>
 // itself is gone). Every existing component is then looked up without regard to letter case (the exact
 // spelling wins); the components that do not exist stay as written.
+//
+// Paths are UTF-8 texts and go to the system as they are.
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace batch {
 
 class PathResolver {
 public:
-    explicit PathResolver(QString workingFolder);
+    explicit PathResolver(const std::string& workingFolder);
 
-    const QString& workingFolder() const { return workingFolder_; }
+    const std::string& workingFolder() const { return workingFolder_; }
 
     // Absolute and clean, '/' separators, no trailing '/' (except the root), letter case as written.
-    QString absolute(const QString& written) const;
+    std::string absolute(const std::string& written) const;
     // absolute(), then each existing component spelled as on disk.
-    QString resolve(const QString& written) const;
+    std::string resolve(const std::string& written) const;
     // True when the written path ends with a separator ("backup\").
-    static bool endsWithSeparator(const QString& written);
+    static bool endsWithSeparator(const std::string& written);
     // The last component of a written path (after the last separator).
-    static QString lastComponent(const QString& written);
+    static std::string lastComponent(const std::string& written);
     // The written path without its last component (empty when it has none).
-    static QString withoutLastComponent(const QString& written);
+    static std::string withoutLastComponent(const std::string& written);
 
     // The entries of `folder` (absolute) whose names match `pattern`, sorted by name, as full paths.
     // With filesOnly, folders are left out (symbolic links are kept, and never followed).
-    static QStringList expand(const QString& folder, const QString& pattern, bool filesOnly);
+    static std::vector<std::string> expand(const std::string& folder, const std::string& pattern,
+                                           bool filesOnly);
     // The entry of `folder` named `name` without regard to letter case, the exact spelling first;
     // folder + "/" + name when there is none.
-    static QString entry(const QString& folder, const QString& name);
+    static std::string entry(const std::string& folder, const std::string& name);
 
-    static QString join(const QString& folder, const QString& name);
-    static QString parentOf(const QString& absolutePath);
-    static QString nameOf(const QString& absolutePath);
-    static QByteArray native(const QString& path);
+    // Collapses repeated '/', removes "." and resolves ".." against the component before it (a ".."
+    // with none before it stays), drops a trailing '/' except the root's.
+    static std::string clean(const std::string& path);
+    static std::string join(const std::string& folder, const std::string& name);
+    static std::string parentOf(const std::string& absolutePath);
+    static std::string nameOf(const std::string& absolutePath);
 
     // lstat-based checks (a symbolic link is never followed).
-    static bool exists(const QString& path);
-    static bool isFolder(const QString& path); // a real folder, not a link to one
-    static bool isLink(const QString& path);
+    static bool exists(const std::string& path);
+    static bool isFolder(const std::string& path); // a real folder, not a link to one
+    static bool isLink(const std::string& path);
 
 private:
-    QString workingFolder_;
+    std::string workingFolder_;
 };
 
 } // namespace batch

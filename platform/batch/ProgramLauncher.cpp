@@ -1,6 +1,6 @@
 #include "ProgramLauncher.h"
 
-#include <QByteArray>
+#include "MessageText.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,47 +9,37 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 extern char** environ;
 
 namespace batch {
 
-namespace {
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-} // namespace
-
-bool ProgramLauncher::run(const QString& program, const QStringList& arguments, int* exitStatus) const {
-    const QString folderPart = PathResolver::withoutLastComponent(program);
-    const QString name = PathResolver::lastComponent(program);
-    if (!folderPart.isEmpty() && paths_.resolve(folderPart) != paths_.workingFolder()) {
-        diagnostics_.report(QStringLiteral("запускаются только программы рабочей папки %1: %2")
-                                .arg(paths_.workingFolder(), program));
+bool ProgramLauncher::run(const std::string& program, const std::vector<std::string>& arguments,
+                          int* exitStatus) const {
+    const std::string folderPart = PathResolver::withoutLastComponent(program);
+    const std::string name = PathResolver::lastComponent(program);
+    if (!folderPart.empty() && paths_.resolve(folderPart) != paths_.workingFolder()) {
+        diagnostics_.report(MessageText::args("запускаются только программы рабочей папки %1: %2",
+                                              {paths_.workingFolder(), program}));
         return false;
     }
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-        diagnostics_.report(QStringLiteral("неверное имя программы: %1").arg(program));
+    if (name.empty() || name == "." || name == "..") {
+        diagnostics_.report(MessageText::arg("неверное имя программы: %1", program));
         return false;
     }
-    const QString path = PathResolver::entry(paths_.workingFolder(), name);
+    const std::string path = PathResolver::entry(paths_.workingFolder(), name);
     struct stat st;
-    const QByteArray nativePath = PathResolver::native(path);
-    if (::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         diagnostics_.report(
-            QStringLiteral("неизвестная команда или программа не найдена в рабочей папке: %1").arg(program));
+            MessageText::arg("неизвестная команда или программа не найдена в рабочей папке: %1", program));
         return false;
     }
 
-    std::vector<QByteArray> storage;
-    storage.push_back(nativePath);
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
+    std::vector<std::string> storage;
+    storage.push_back(path);
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (QByteArray& item : storage)
+    for (std::string& item : storage)
         argv.push_back(item.data());
     argv.push_back(nullptr);
 
@@ -64,17 +54,16 @@ bool ProgramLauncher::run(const QString& program, const QStringList& arguments, 
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, nativePath.constData(), nullptr, &attributes, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
-        diagnostics_.report(QStringLiteral("не удается запустить %1: %2").arg(path, systemError(spawned)));
+        diagnostics_.report(MessageText::args("не удается запустить %1: %2", {path, std::strerror(spawned)}));
         return false;
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            diagnostics_.report(QStringLiteral("ожидание %1: %2").arg(path, systemError(errno)));
+            diagnostics_.report(MessageText::args("ожидание %1: %2", {path, std::strerror(errno)}));
             return false;
         }
     }

@@ -10,8 +10,8 @@
 #include "Diagnostics.h"
 #include "PathResolver.h"
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace batch {
 
@@ -21,7 +21,7 @@ public:
         : paths_(paths), diagnostics_(diagnostics) {}
 
     // Runs the program and waits; false (reported) when it is not found or cannot be started.
-    bool run(const QString& program, const QStringList& arguments, int* exitStatus) const;
+    bool run(const std::string& program, const std::vector<std::string>& arguments, int* exitStatus) const;
 
 private:
     const PathResolver& paths_;

@@ -3,20 +3,21 @@
 // matches "kassa.DB"; "*.*" matches every name).
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace batch {
 
 class Wildcard {
 public:
-    static bool isPattern(const QString& name);
-    static bool matches(const QString& pattern, const QString& name);
+    static bool isPattern(const std::string& name);
+    // Matched in UTF-16 units: '?' stands for one unit, each unit is compared folded.
+    static bool matches(const std::string& pattern, const std::string& name);
     // The name a copy or move gives a source file for a destination pattern: "*" and "*.*" keep the
     // name, "*.ext" (a star and a literal tail) puts the tail in place of the name's last extension.
     // Empty when the pattern is of another form.
-    static QString targetName(const QString& pattern, const QString& sourceName);
+    static std::string targetName(const std::string& pattern, const std::string& sourceName);
     // Letter case aside (Latin and Cyrillic alike).
-    static bool sameName(const QString& a, const QString& b);
+    static bool sameName(const std::string& a, const std::string& b);
 };
 
 } // namespace batch

@@ -4,6 +4,9 @@
 // the colour rule on the goods grid, and del.bat removing the snapshot after the end.
 #include "app/Unit1.h"
 #include "app/Unit12.h"
+#include "operations/Unit3.h"
+#include "operations/Unit4.h"
+#include "operations/Unit5.h"
 #include "platform/Application.h"
 #include "platform/DisplayMode.h"
 #include "platform/ProgramEnd.h"
@@ -235,6 +238,50 @@ TEST_F(MainWindowTest, ScreenSizesOfTheCommandTick) {
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Зелмар"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Текущее разрешение экрана (800х 600) слишком мало для данной программы."
                                             "Вы хотите его изменить на 1024х768 ?"));
+}
+
+// The start makes the main window only; each other window is made when it is first opened, and then
+// shows just what it would have shown had it been made at the start: the lists the main window's
+// refresh fills, the size the command tick gives.
+TEST_F(MainWindowTest, WindowsOpenedForTheFirstTimeShowWhatTheyWouldHaveShownFromTheStart) {
+    setSalary();
+    const int sidorov = addAgent(QStringLiteral("Сидоров"));
+    addAgent(QStringLiteral("Петров"));
+    addGoods(sidorov, QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2"));
+    addGoods(sidorov, QStringLiteral("Мыло"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("6"));
+    ASSERT_TRUE(start());
+    QStringList made;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName().startsWith(QLatin1String("Form")))
+            made << window->objectName();
+    }
+    EXPECT_EQ(made, QStringList{QStringLiteral("Form1")});
+
+    DisplayMode::simulate(QSize(1280, 1024), true);
+    Form1->Timer1Timer();
+    Form1->ComboBox1->setCurrentIndex(1);
+    Form1->ComboBox1Change();
+    Form1->Button7Click();
+    EXPECT_EQ(Form5->size(), QSize(1024, 740)) << "before any tick";
+    Form5->hide();
+
+    Form1->Button4Click();
+    QCoreApplication::processEvents();
+    QStringList articles;
+    for (int i = 0; i < Form3->ComboBox1->count(); ++i)
+        articles << Form3->ComboBox1->itemText(i);
+    EXPECT_EQ(articles, (QStringList{"Мыло", "Хлеб"}));
+    Form3->hide();
+
+    Form1->Button5Click();
+    QCoreApplication::processEvents();
+    QStringList held;
+    for (int i = 0; i < Form4->ComboBox2->count(); ++i)
+        held << Form4->ComboBox2->itemText(i);
+    EXPECT_EQ(held, (QStringList{"Мыло", "Хлеб"}));
+    EXPECT_EQ(Form4->Edit1->text(), QStringLiteral("3"));
+    EXPECT_EQ(Form4->Edit3->text(), QStringLiteral("2"));
+    Form4->hide();
 }
 
 TEST_F(MainWindowTest, AFailedModeSwitchAsksAgainAndNoEndsTheProgram) {

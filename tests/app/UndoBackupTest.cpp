@@ -151,6 +151,35 @@ TEST_F(UndoBackupTest, DeletingTheLastAgentAndUndoingItBringsBackEveryRow) {
     EXPECT_EQ(Form1->ComboBox1->currentText(), QStringLiteral("Петров Иван Петрович"));
 }
 
+// Deleting one of several agents takes exactly his rows; the history stays, since agents remain, and
+// the list keeps the position, or the last one when the deleted agent was last.
+TEST_F(UndoBackupTest, DeletingOneOfSeveralAgentsKeepsTheOthersAndTheHistory) {
+    const int first = addAgent(QStringLiteral("Петров"));
+    const int last = addAgent(QStringLiteral("Сидоров"));
+    for (int id : {first, last}) {
+        addGoods(id, QStringLiteral("Хлеб"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("6"));
+        exec(QStringLiteral("INSERT INTO oper VALUES(\"%1\",\"05.03.2004\",\"10:00:00\",\"Приход\",\"Хозяин\",\"Хлеб\",\"2\",\"3\",\"6\")").arg(id));
+        exec(QStringLiteral("INSERT INTO kassa VALUES(\"%1\",\"05.03.2004\",\"100\",\"55\")").arg(id));
+    }
+    exec(QStringLiteral("INSERT INTO info VALUES(\"05.03.2004\",\"12\")"));
+    ASSERT_TRUE(start());
+    Form1->ComboBox1->setCurrentIndex(1);
+    Form1->ComboBox1Change();
+
+    answer({true, true});
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+
+    for (const char* table : {"realizators", "tovar", "oper", "kassa"}) {
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM %1 WHERE r_id=\"%2\"").arg(QLatin1String(table)).arg(last)), 0) << table;
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM %1 WHERE r_id=\"%2\"").arg(QLatin1String(table)).arg(first)), 1) << table;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM info")), 1);
+    EXPECT_EQ(Form1->ComboBox1->count(), 1);
+    EXPECT_EQ(Form1->ComboBox1->currentText(), QStringLiteral("Петров Иван Петрович"));
+    Form1->Timer1Timer();
+    EXPECT_EQ(Form1->N6->text(), QStringLiteral("Отменить удаление реализатора"));
+}
+
 TEST_F(UndoBackupTest, AnUndoIsNeverCarriedOutWithoutAllFiveCopies) {
     addAgent(QStringLiteral("Петров"));
     ASSERT_TRUE(start());

@@ -99,8 +99,10 @@ TEST(ArchiverEntryName, RefusesNamesLeadingOutside) {
     }
 }
 
-TEST(ArchiverWriter, MethodFiveIsTheBestDeflateLevel) {
-    EXPECT_EQ(ArchiveWriter::deflateLevel(5), 9);
+// Method 0 stores; the best method is level 8, whose archive of table files is as small as level 9's
+// within a thousandth, in four fifths of the time.
+TEST(ArchiverWriter, MethodsMapOntoDeflateLevels) {
+    EXPECT_EQ(ArchiveWriter::deflateLevel(5), 8);
     EXPECT_EQ(ArchiveWriter::deflateLevel(0), 0);
     EXPECT_EQ(ArchiveWriter::deflateLevel(3), 6);
 }

@@ -1,6 +1,7 @@
 // The chart window: its frame, the line it draws from the history and when it goes blank, how the
 // history update treats its query, Escape, fitting into the window, and zooming and panning with the
 // mouse on the real view.
+#include "platform/RegionalSettings.h"
 #include "store/TotalGoodsHistory.h"
 #include "store/Unit14.h"
 #include "tests/history/HistoryFolderTest.h"
@@ -13,6 +14,7 @@
 #include <QValueAxis>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,7 +69,7 @@ protected:
 TEST_F(ChartTest, WindowFrameAndChartLook) {
     {
         TForm14 form;
-        EXPECT_EQ(Form14, &form);
+        EXPECT_EQ(Form14.existing(), &form);
         EXPECT_EQ(form.windowTitle(), QStringLiteral("График общего товара"));
         const Qt::WindowFlags flags = form.windowFlags();
         EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
@@ -88,7 +90,7 @@ TEST_F(ChartTest, WindowFrameAndChartLook) {
         EXPECT_EQ(dateAxis(form)->labelsAngle(), -90);
         ASSERT_NE(valueAxis(form), nullptr);
     }
-    EXPECT_EQ(Form14, nullptr);
+    EXPECT_EQ(Form14.existing(), nullptr);
 }
 
 TEST_F(ChartTest, FewerThanTwoRowsDrawNothing) {
@@ -170,6 +172,60 @@ TEST_F(ChartTest, HistoryUpdateClosesTheQueryOnlyWhenTheHistoryHadFewerThanTwoRo
         EXPECT_EQ(form.Query1.recordCount(), c.rowsShown) << label;
         EXPECT_EQ(series(form)->count(), c.rowsShown < 2 ? 0 : c.rowsShown) << label;
         EXPECT_EQ(int(history().size()), c.rowsBefore + 1) << label;
+    }
+}
+
+// Today's own row counts among the rows the history held before the update, although the update
+// then only changes it: today alone leaves the chart blank, today and another day keep its line.
+TEST_F(ChartTest, TodaysRowCountsAmongTheRowsBeforeTheUpdate) {
+    const QByteArray today = RegionalSettings::formatDate(QDate::currentDate()).toLatin1();
+    const struct {
+        bool otherDay;
+        bool openAfter;
+        int rowsAfter;
+    } cases[] = {{false, false, 1}, {true, true, 2}};
+    for (const auto& c : cases) {
+        ExecWorkQuery(QStringLiteral("DELETE FROM info"));
+        addHistoryRow(today.constData(), "10");
+        if (c.otherDay)
+            addHistoryRow("01.03.2024", "10");
+        TForm14 form;
+        form.show();
+
+        UpdateTotalGoodsHistory();
+
+        const std::string label = c.otherDay ? "today and another day" : "today alone";
+        EXPECT_EQ(form.Query1.isOpen(), c.openAfter) << label;
+        EXPECT_EQ(int(history().size()), c.rowsAfter) << label;
+    }
+}
+
+// The rows are counted wherever they lie: in the last month, further back, or ahead of today (a clock
+// set back).
+TEST_F(ChartTest, TheCountTakesRecentOldAndLaterDays) {
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* label;
+        std::vector<int> daysFromToday;
+        bool openAfter;
+    } cases[] = {
+        {"two recent days", {-1, -3}, true},
+        {"the first and the last day of the month", {0, -31}, true},
+        {"one recent and one old day", {-2, -400}, true},
+        {"one recent and one later day", {-2, 5}, true},
+        {"one recent day", {-2}, false},
+        {"one old day", {-400}, false},
+    };
+    for (const auto& c : cases) {
+        ExecWorkQuery(QStringLiteral("DELETE FROM info"));
+        for (int offset : c.daysFromToday)
+            addHistoryRow(RegionalSettings::formatDate(today.addDays(offset)).toLatin1().constData(), "10");
+        TForm14 form;
+        form.show();
+
+        UpdateTotalGoodsHistory();
+
+        EXPECT_EQ(form.Query1.isOpen(), c.openAfter) << c.label;
     }
 }
 

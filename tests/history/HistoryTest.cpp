@@ -14,7 +14,7 @@ using Rows = std::vector<std::pair<QDate, double>>;
 class HistoryTest : public HistoryFolderTest {};
 
 TEST_F(HistoryTest, FirstUpdateOfTheDayAddsTodaysRowWithTheSumOfAllGoodsLines) {
-    ASSERT_EQ(Form14, nullptr);
+    ASSERT_EQ(Form14.existing(), nullptr);
     addHistoryRow("01.03.2024", "40");
     addGoodsLine(1, "Мыло", "2.5", "3", "7.5");
     addGoodsLine(2, "Мыло", "2.5", "2", "5.25");

@@ -172,7 +172,7 @@ TEST_F(AgentCardTest, AddingWritesTheTextsAsTypedWithZeroMoneyAndClosesTheCard) 
     openCard(Form1->Button1);
     EXPECT_EQ(Form2->windowTitle(), QStringLiteral("Добавление нового реализатора"));
     EXPECT_EQ(Form2->BitBtn1->text(), QStringLiteral("Добавить"));
-    EXPECT_EQ(HelpContext::of(Form2), 5);
+    EXPECT_EQ(HelpContext::of(Form2.get()), 5);
     EXPECT_EQ(HelpContext::of(Form2->Edit5), 5);
     EXPECT_TRUE(Form2->Timer1->isActive());
 
@@ -218,7 +218,7 @@ TEST_F(AgentCardTest, EditingShowsAndChangesTheAgentCurrentWhenTheCardBecomesAct
     openCard(Form1->Button2);
     EXPECT_EQ(Form2->windowTitle(), QStringLiteral("Измемение данных реализатора"));
     EXPECT_EQ(Form2->BitBtn1->text(), QStringLiteral("Изменить"));
-    EXPECT_EQ(HelpContext::of(Form2), 6);
+    EXPECT_EQ(HelpContext::of(Form2.get()), 6);
     EXPECT_EQ(HelpContext::of(Form2->BitBtn2), 6);
     EXPECT_EQ(shown(),
               QStringList({QStringLiteral("Андреев"), QStringLiteral("Олег"), QStringLiteral("Ильич"),

@@ -366,7 +366,7 @@ TEST_F(CashTest, TheCommandTickFitsTheWindowAndEscClosesIt) {
     Form1->Timer1Timer();
     EXPECT_EQ(Form5->size(), QSize(1024, 740));
     EXPECT_TRUE(Form5->isVisible());
-    QTest::keyClick(Form5, Qt::Key_Escape);
+    QTest::keyClick(Form5.get(), Qt::Key_Escape);
     EXPECT_FALSE(Form5->isVisible());
     EXPECT_FALSE(Form5->Timer1->isActive());
 }

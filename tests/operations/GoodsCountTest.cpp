@@ -315,19 +315,19 @@ TEST_F(GoodsCountTest, EntriesLastUntilTheWindowIsLeftOrClosed) {
     Messages::setResponder([this](const Messages::Box& box) {
         boxes.push_back(box);
         QEvent leave(QEvent::WindowDeactivate);
-        QCoreApplication::sendEvent(Form6, &leave);
+        QCoreApplication::sendEvent(Form6.get(), &leave);
         return false;
     });
     add(QStringLiteral("Мыло"), QStringLiteral("8"));
     ASSERT_EQ(boxes.size(), 1u);
     QEvent back(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(Form6, &back);
+    QCoreApplication::sendEvent(Form6.get(), &back);
     EXPECT_EQ(grid(), QStringList{"Мыло|30|3|90"});
 
     // Coming back from another window sets the window up afresh.
     QEvent leave(QEvent::WindowDeactivate);
-    QCoreApplication::sendEvent(Form6, &leave);
-    QCoreApplication::sendEvent(Form6, &back);
+    QCoreApplication::sendEvent(Form6.get(), &leave);
+    QCoreApplication::sendEvent(Form6.get(), &back);
     EXPECT_EQ(grid(), QStringList());
 
     add(QStringLiteral("Мыло"), QStringLiteral("3"));
@@ -385,7 +385,7 @@ TEST_F(GoodsCountTest, EntryTableRowsAreStripedAndTheCurrentRowFollowsTheFocus) 
     addGoods(agent, QStringLiteral("Чай"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("25"));
     ASSERT_TRUE(start());
     open(true);
-    QApplication::setActiveWindow(Form6);
+    QApplication::setActiveWindow(Form6.get());
     QCoreApplication::processEvents();
     for (const char* name : {"Мыло", "Хлеб", "Чай"})
         add(QString::fromUtf8(name), QStringLiteral("1"));

@@ -55,18 +55,26 @@ TEST_F(ReportsMenuTest, WithoutAgentsOnlyTheWholeLedgersReportsCanBeChosen) {
 
 TEST_F(ReportsMenuTest, WindowsAreFixedDialogsOnTopWithDefaultAndCancelButtons) {
     startProgram();
+    // Each window is made when its item is first chosen.
     const struct {
         QAction* item;
-        QDialog* window;
-        QPushButton* confirm;
+        QDialog* (*window)();
+        QPushButton* (*confirm)();
         const char* title;
     } cases[] = {
-        {menu()->NAktSverki, Form16, Form16->BitBtn1, "Акт сверки"},
-        {menu()->NTovarReal, Form17, Form17->BitBtn1, "Товар у реализаторов"},
-        {menu()->NExportCsv, Form18, Form18->BitBtn1, "Экспорт в CSV"},
+        {menu()->NAktSverki, []() -> QDialog* { return Form16; }, [] { return Form16->BitBtn1; }, "Акт сверки"},
+        {menu()->NTovarReal, []() -> QDialog* { return Form17; }, [] { return Form17->BitBtn1; },
+         "Товар у реализаторов"},
+        {menu()->NExportCsv, []() -> QDialog* { return Form18; }, [] { return Form18->BitBtn1; }, "Экспорт в CSV"},
     };
-    for (const auto& c : cases) {
-        c.item->trigger();
+    for (const auto& item : cases) {
+        item.item->trigger();
+        ASSERT_NE(item.window(), nullptr) << item.title;
+        const struct {
+            QDialog* window;
+            QPushButton* confirm;
+            const char* title;
+        } c{item.window(), item.confirm(), item.title};
         EXPECT_TRUE(c.window->isVisible()) << c.title;
         EXPECT_FALSE(c.window->isModal()) << c.title;
         EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(c.title));
@@ -128,6 +136,7 @@ TEST_F(ReportsMenuTest, NoReportChangesATableTakesAnUndoSnapshotOrTouchesTheUndo
     QTest::mouseClick(Form17->BitBtn1, Qt::LeftButton); // "Перейти" to the first line's agent
     answerSaveDialog(QStringLiteral("товар.csv"));
     QTest::mouseClick(Form17->Button1, Qt::LeftButton);
+    menu()->NExportCsv->trigger();
     for (QRadioButton* choice :
          {Form18->RadioButton1, Form18->RadioButton2, Form18->RadioButton3, Form18->RadioButton4}) {
         menu()->NExportCsv->trigger();

@@ -231,7 +231,7 @@ TEST_F(AboutHelpTest, F1ShowsTheNumberOfTheNearestControlThatHasOne) {
     EXPECT_EQ(HelpWindow(), nullptr);
     EXPECT_TRUE(boxes.empty());
 
-    auto* unnumbered = new QWidget(Form10);
+    auto* unnumbered = new QWidget(Form10.get());
     ShowHelpForWidget(unnumbered);
     ASSERT_NE(HelpWindow(), nullptr);
     EXPECT_EQ(HelpWindow()->currentPage(), QStringLiteral("/colours.htm"));

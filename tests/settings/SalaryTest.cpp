@@ -136,7 +136,7 @@ TEST_F(SalaryTest, FirstStartInsistsOnTheSalaryUntilSaved) {
         if (attempt == 0)
             Form9->close();
         else
-            QTest::keyClick(Form9, Qt::Key_Escape);
+            QTest::keyClick(Form9.get(), Qt::Key_Escape);
         EXPECT_EQ(lastText(), QStringLiteral("Нельзя закрыть окно, не настроив зарплату!!!")) << attempt;
         EXPECT_TRUE(Form9->isVisible()) << attempt;
     }
