@@ -59,6 +59,17 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// The box lists exactly `items`: filling it again would only remake every entry.
+bool listsExactly(const QComboBox* box, const QStringList& items) {
+    if (box->count() != items.size())
+        return false;
+    for (int i = 0; i < items.size(); ++i) {
+        if (box->itemText(i) != items[i])
+            return false;
+    }
+    return true;
+}
+
 void showWindow(QWidget* window) {
     if (!window)
         return;
@@ -310,9 +321,10 @@ void TForm1::RefreshMainWindow() {
     // 1. Total goods: whole counts times prices; the stored line sums are not used here.
     double total = 0;
     Query& work = OpenWorkQuery(QStringLiteral("SELECT * FROM tovar"));
+    const int price = work.fieldNumber(QStringLiteral("t_price"));
+    const int pieces = work.fieldNumber(QStringLiteral("t_col"));
     for (work.first(); !work.eof(); work.next())
-        total = MoneySum(total, MoneyTimes(work.fieldByName(QStringLiteral("t_price")).asFloat(),
-                                           work.fieldByName(QStringLiteral("t_col")).asInteger()));
+        total = MoneySum(total, MoneyTimes(work.field(price).asFloat(), work.field(pieces).asInteger()));
     work.close();
     Label4->setText(QStringLiteral("Общий товар: ") + NumberText::general(total) + QStringLiteral(" грн."));
 
@@ -320,18 +332,25 @@ void TForm1::RefreshMainWindow() {
     const int remembered = ComboBox1->currentIndex();
     {
         const QSignalBlocker blocker(ComboBox1);
-        ComboBox1->clear();
         State().agentIds.clear();
         Query& agents = OpenWorkQuery(QStringLiteral("SELECT * FROM realizators ORDER BY r_fam"));
+        const int surname = agents.fieldNumber(QStringLiteral("r_fam"));
+        const int firstName = agents.fieldNumber(QStringLiteral("r_name"));
+        const int patronymic = agents.fieldNumber(QStringLiteral("r_otch"));
+        const int agentId = agents.fieldNumber(QStringLiteral("r_id"));
         QStringList names;
+        names.reserve(agents.recordCount());
         for (agents.first(); !agents.eof(); agents.next()) {
-            names << agents.fieldByName(QStringLiteral("r_fam")).asString() + QLatin1Char(' ') +
-                         agents.fieldByName(QStringLiteral("r_name")).asString() + QLatin1Char(' ') +
-                         agents.fieldByName(QStringLiteral("r_otch")).asString();
-            State().agentIds.push_back(int(agents.fieldByName(QStringLiteral("r_id")).asInteger()));
+            names << agents.field(surname).asString() + QLatin1Char(' ') + agents.field(firstName).asString() +
+                         QLatin1Char(' ') + agents.field(patronymic).asString();
+            State().agentIds.push_back(int(agents.field(agentId).asInteger()));
         }
         agents.close();
-        ComboBox1->addItems(names);
+        // The position is set below either way, with the box's signals blocked.
+        if (!listsExactly(ComboBox1, names)) {
+            ComboBox1->clear();
+            ComboBox1->addItems(names);
+        }
         // 3. The same position again, or the last one.
         int position = remembered < 0 ? 0 : remembered;
         if (position > ComboBox1->count() - 1)
@@ -378,16 +397,23 @@ void TForm1::fillArticleList() {
     articles.setSql(QStringLiteral("SELECT DISTINCT t_name, t_price FROM tovar ORDER BY t_name"));
     articles.open();
     State().articles.clear();
+    const int article = articles.fieldNumber(QStringLiteral("t_name"));
+    const int price = articles.fieldNumber(QStringLiteral("t_price"));
     QStringList names;
+    names.reserve(articles.recordCount());
     for (articles.first(); !articles.eof(); articles.next()) {
-        const QString name = articles.fieldByName(QStringLiteral("t_name")).asString();
+        const QString name = articles.field(article).asString();
         names << name;
-        State().articles.append(name, articles.fieldByName(QStringLiteral("t_price")).asString());
+        State().articles.append(name, articles.field(price).asString());
     }
-    // A window not made yet fills its list when it opens.
+    // A window not made yet fills its list when it opens. Refilled, the box lists the names with
+    // none chosen and no text; a box in just that state is left as it is.
     if (TForm3* addGoods = Form3.existing()) {
-        addGoods->ComboBox1->clear();
-        addGoods->ComboBox1->addItems(names);
+        QComboBox* box = addGoods->ComboBox1;
+        if (box->currentIndex() != -1 || !box->currentText().isEmpty() || !listsExactly(box, names)) {
+            box->clear();
+            box->addItems(names);
+        }
     }
 }
 

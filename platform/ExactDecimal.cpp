@@ -29,6 +29,34 @@ bool scaled(double value, int places, qint64* whole) {
     return true;
 }
 
+// Scaled values below this are found from a short decimal's whole digits exactly as the scaling
+// finds them: the value is within two roundings of whole / 10^places, so the scaled double lies
+// within a quarter of the whole number and rounds to it.
+constexpr qint64 kShortScaledLimit = qint64(1) << 50;
+
+// A value that is 0 or a short decimal (NumberText::shortDecimal): its whole digits and decimals.
+bool shortParts(double value, qint64* whole, int* places) {
+    if (value == 0.0) {
+        *whole = 0;
+        *places = 0;
+        return true;
+    }
+    return NumberText::shortDecimal(value, whole, places);
+}
+
+// `whole` with `extra` more decimals, when that stays below kShortScaledLimit.
+bool widen(qint64 whole, int extra, qint64* scaledWhole) {
+    for (int i = 0; i < extra; ++i) {
+        if (whole >= kShortScaledLimit / 10 || whole <= -kShortScaledLimit / 10)
+            return false;
+        whole *= 10;
+    }
+    if (whole >= kShortScaledLimit || whole <= -kShortScaledLimit)
+        return false;
+    *scaledWhole = whole;
+    return true;
+}
+
 } // namespace
 
 int ExactDecimal::places(double value) {
@@ -60,6 +88,22 @@ int ExactDecimal::places(double value) {
 }
 
 double ExactDecimal::sum(double a, double b) {
+    // Amounts and prices are short decimals: their digits, already found, spare scaling them again.
+    qint64 da = 0;
+    qint64 db = 0;
+    int sa = 0;
+    int sb = 0;
+    if (shortParts(a, &da, &sa) && shortParts(b, &db, &sb)) {
+        const int p = sa > sb ? sa : sb;
+        qint64 wa = 0;
+        qint64 wb = 0;
+        if (widen(da, p - sa, &wa) && widen(db, p - sb, &wb)) {
+            const qint64 total = wa + wb;
+            if (!(std::fabs(double(total)) < kExactLimit))
+                return a + b;
+            return double(total) / powerOfTen(p);
+        }
+    }
     const int pa = places(a);
     const int pb = places(b);
     if (pa < 0 || pb < 0)
@@ -76,8 +120,14 @@ double ExactDecimal::sum(double a, double b) {
 }
 
 double ExactDecimal::times(double price, qint64 count) {
-    const int p = places(price);
     qint64 whole = 0;
+    int p = 0;
+    if (shortParts(price, &whole, &p) && widen(whole, 0, &whole)) {
+        if (std::fabs(double(whole) * double(count)) >= kExactLimit)
+            return price * double(count);
+        return double(whole * count) / powerOfTen(p);
+    }
+    p = places(price);
     if (p < 0 || !scaled(price, p, &whole) || std::fabs(double(whole) * double(count)) >= kExactLimit)
         return price * double(count);
     return double(whole * count) / powerOfTen(p);

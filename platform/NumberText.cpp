@@ -40,6 +40,31 @@ QString shortText(qint64 whole, int places, QChar separator) {
     return QString(digits + start, 24 - start);
 }
 
+// std::nearbyint of a value that is not negative, without the library call: below 2^52, adding and
+// taking away 2^52 leaves the nearest whole number (halves to the even one, the rounding in force);
+// from 2^52 on every double is whole already. This runs a few times per amount of a refresh.
+double nearestWhole(double value) {
+    constexpr double kWholeFrom = 4503599627370496.0; // 2^52
+    if (!(value < kWholeFrom))
+        return value;
+    return (value + kWholeFrom) - kWholeFrom;
+}
+
+// `digits` / 10^`decimals` with its trailing zeros dropped, as whole digits and decimals.
+void dropTrailingZeros(quint64 digits, int decimals, bool negative, qint64* whole, int* places) {
+    // Three at a time first: amounts have two decimals or none, tested at six.
+    while (decimals >= 3 && digits % 1000 == 0) {
+        digits /= 1000;
+        decimals -= 3;
+    }
+    while (decimals > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --decimals;
+    }
+    *whole = negative ? -qint64(digits) : qint64(digits);
+    *places = decimals;
+}
+
 } // namespace
 
 QString NumberText::general(double value) { return general(value, RegionalSettings::decimalSeparator()); }
@@ -49,20 +74,26 @@ bool NumberText::shortDecimal(double value, qint64* whole, int* places) {
     const double magnitude = std::fabs(value);
     if (!std::isfinite(magnitude))
         return false;
+    // Below a billion one test at all six decimals decides: the scaled value is then within a
+    // quarter of a whole number of a decimal of at most six places, so a shorter decimal shows as
+    // trailing zeros, and no other decimal of 15 digits comes back as the same double.
+    static_assert(kShortPlaces == 6, "one test at six decimals");
+    constexpr double kMillion = 1e6;
+    const double scaledSix = magnitude * kMillion;
+    if (scaledSix < 1e15 - 1) {
+        const double s = nearestWhole(scaledSix);
+        if (!(s > 0 && s / kMillion == magnitude))
+            return false;
+        dropTrailingZeros(static_cast<quint64>(s), kShortPlaces, value < 0, whole, places);
+        return true;
+    }
     double power = 1;
     for (int p = 0; p <= kShortPlaces; ++p, power *= 10) {
-        const double s = std::nearbyint(magnitude * power);
+        const double s = nearestWhole(magnitude * power);
         if (s >= 1e15)
             return false;
         if (s > 0 && s / power == magnitude) {
-            qint64 w = static_cast<qint64>(s);
-            int decimals = p;
-            while (decimals > 0 && w % 10 == 0) {
-                w /= 10;
-                --decimals;
-            }
-            *whole = value < 0 ? -w : w;
-            *places = decimals;
+            dropTrailingZeros(static_cast<quint64>(s), p, value < 0, whole, places);
             return true;
         }
     }

@@ -21,6 +21,8 @@ namespace {
 
 // A generous bound: the program writes a few dozen statement shapes.
 constexpr int kCacheLimit = 512;
+// Texts differ by their values too: enough for the reads of a few windows, over every agent.
+constexpr int kKnownTextLimit = 2048;
 
 QString literalContext(const QString& literal, const FieldDef& field) {
     return QStringLiteral("«%1» (поле %2)").arg(literal, field.name);
@@ -201,6 +203,11 @@ void Engine::rollback() {
 Engine::Compiled& Engine::compile(const QString& text, QStringList* literals) {
     if (recorder)
         recorder->record(text);
+    const auto seen = known.constFind(text);
+    if (seen != known.constEnd()) {
+        *literals = seen->literals;
+        return *seen->compiled;
+    }
     QString shape;
     const QVector<Token> tokens = Lexer::split(text, &shape);
     literals->clear();
@@ -209,8 +216,10 @@ Engine::Compiled& Engine::compile(const QString& text, QStringList* literals) {
             literals->append(token.text);
     }
     auto found = cache.find(shape);
-    if (found != cache.end())
+    if (found != cache.end()) {
+        remember(text, *found, *literals);
         return **found;
+    }
 
     auto compiled = std::make_shared<Compiled>();
     compiled->statement = Parser::parse(tokens, text);
@@ -225,13 +234,24 @@ Engine::Compiled& Engine::compile(const QString& text, QStringList* literals) {
                 compiled->fields.push_back({f.name, f.type, f.width, f.name, true});
             }
         }
+        for (const ResultField& field : compiled->fields)
+            compiled->numeric.push_back(field.type == FieldType::Number || field.type == FieldType::Autoinc);
     }
     if (cache.size() >= kCacheLimit) {
         for (auto& old : cache)
             sqlite3_finalize(old->prepared);
         cache.clear();
+        known.clear();
     }
-    return **cache.insert(shape, compiled);
+    cache.insert(shape, compiled);
+    remember(text, compiled, *literals);
+    return *compiled;
+}
+
+void Engine::remember(const QString& text, const std::shared_ptr<Compiled>& compiled, const QStringList& literals) {
+    if (known.size() >= kKnownTextLimit)
+        known.clear();
+    known.insert(text, {compiled, literals});
 }
 
 void Engine::prepare(Compiled& compiled, const QString& statement) {
@@ -301,23 +321,26 @@ void Engine::bind(Compiled& compiled, const QStringList& literals) {
 
 void Engine::fetch(Compiled& compiled, Result* result) {
     sqlite3_stmt* stmt = compiled.prepared;
-    result->clear();
+    result->empty();
     result->fields = compiled.fields;
     const int columnCount = compiled.fields.size();
     result->columns.resize(columnCount);
-    std::vector<unsigned char> numeric(size_t(columnCount), 0);
-    for (int c = 0; c < columnCount; ++c) {
-        const FieldType type = compiled.fields[c].type;
-        numeric[size_t(c)] = type == FieldType::Number || type == FieldType::Autoinc;
-    }
+    const std::vector<unsigned char>& numeric = compiled.numeric;
     // The values are kept as SQLite gives them; the fields convert them when they are read.
     ResultColumn* columns = result->columns.data();
     int rc;
+    // Statements of one shape give results of about one size: the last one's room is taken at once
+    // rather than grown step by step, with a copy at every step.
+    compiled.lastTextBytes.resize(size_t(columnCount), 0);
+    for (int c = 0; c < columnCount; ++c)
+        columns[c].reserve(numeric[size_t(c)], compiled.lastRows, compiled.lastTextBytes[size_t(c)]);
+    int row = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         for (int c = 0; c < columnCount; ++c) {
             ResultColumn& column = columns[c];
             const bool isNull = sqlite3_column_type(stmt, c) == SQLITE_NULL;
-            column.nulls.push_back(isNull);
+            if (isNull)
+                column.setNull(row);
             if (numeric[size_t(c)]) {
                 column.numbers.push_back(isNull ? 0.0 : sqlite3_column_double(stmt, c));
             } else if (isNull) {
@@ -327,8 +350,11 @@ void Engine::fetch(Compiled& compiled, Result* result) {
                 column.appendText(text, sqlite3_column_bytes(stmt, c));
             }
         }
-        ++result->rowCount;
+        result->rowCount = ++row;
     }
+    compiled.lastRows = row;
+    for (int c = 0; c < columnCount; ++c)
+        compiled.lastTextBytes[size_t(c)] = columns[c].ends.empty() ? 0 : columns[c].ends.back();
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db);
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -69,7 +70,17 @@ private:
         Statement statement;
         Translation translation;
         QVector<ResultField> fields;
+        std::vector<unsigned char> numeric; // per result field: kept as a double rather than as text
+        // The size of the last result, the room the next one is given at once.
+        int lastRows = 0;
+        std::vector<size_t> lastTextBytes;
         sqlite3_stmt* prepared = nullptr;
+    };
+    // A statement text that compiled before: its shape's statement and its literals, so that a text
+    // given again (every refresh repeats its reads) is not split into words again.
+    struct Known {
+        std::shared_ptr<Compiled> compiled;
+        QStringList literals;
     };
 
     void connect();
@@ -78,6 +89,7 @@ private:
     void checkTables();
     void exec(const char* sql);
     Compiled& compile(const QString& statement, QStringList* literals);
+    void remember(const QString& text, const std::shared_ptr<Compiled>& compiled, const QStringList& literals);
     void run(Compiled& compiled, const QString& statement, const QStringList& literals,
              const std::function<void(sqlite3_stmt*)>& work);
     void prepare(Compiled& compiled, const QString& statement);
@@ -90,6 +102,7 @@ private:
     bool held = false;
     bool transaction = false;
     QHash<QString, std::shared_ptr<Compiled>> cache;
+    QHash<QString, Known> known;
     StatementRecorder* recorder = nullptr;
 };
 

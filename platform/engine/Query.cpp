@@ -22,7 +22,7 @@ int digits(const char* text, int count) {
 
 } // namespace
 
-bool Field::isNull() const { return row < 0 || query.result.columns[column].nulls[row] != 0; }
+bool Field::isNull() const { return row < 0 || query.result.columns[column].isNull(row); }
 
 double Field::asFloat() const {
     if (isNull())
@@ -147,9 +147,7 @@ void Query::close() {
     opened = false;
     current = 0;
     // Keep the field list (captions, visibility) of the last result until the next open.
-    for (ResultColumn& column : result.columns)
-        column = ResultColumn();
-    result.rowCount = 0;
+    result.empty();
 }
 
 void Query::next() {
@@ -189,10 +187,15 @@ int Query::findField(const QString& name) const {
     return -1;
 }
 
-Field Query::fieldByName(const QString& name) const {
+int Query::fieldNumber(const QString& name) const {
     const int index = fieldIndex(name);
     if (!opened || index < 0)
         throw EngineError(QStringLiteral("Поле %1 не найдено").arg(name));
+    return index;
+}
+
+Field Query::fieldByName(const QString& name) const {
+    const int index = fieldNumber(name);
     if (current >= result.rowCount) {
         // Reading past the end (an empty result) gives the empty field, as the windows expect.
         return Field(*this, -1, index);

@@ -69,6 +69,12 @@ public:
 
     // A field of the current row; EngineError when there is no such field or the query is closed.
     Field fieldByName(const QString& name) const;
+    // The position of a field for fieldAt, found once for a loop over many rows; the same
+    // EngineError as fieldByName when there is no such field or the query is closed.
+    int fieldNumber(const QString& name) const;
+    // The current row's field at a position from fieldNumber; past the end the empty field, as
+    // fieldByName gives it.
+    Field field(int column) const { return Field(*this, current < result.rowCount ? current : -1, column); }
     // A field of any row, for grids.
     Field fieldAt(int row, int column) const { return Field(*this, row, column); }
 

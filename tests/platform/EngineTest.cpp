@@ -542,3 +542,83 @@ TEST_F(EngineTest, FieldsFoundByComposedNamesAfterReopening) {
     EXPECT_EQ(query.fieldByName(QStringLiteral("r_fam")).asString(), QStringLiteral("Петров"));
     EXPECT_THROW(query.fieldByName(QStringLiteral("t_name")), EngineError);
 }
+
+// A query opened again on the same text, or on another after a longer result, reads the rows as they
+// stand now: nothing of the earlier result (its texts, its empty fields) shows through, and a text
+// refused once is refused again with the same message.
+TEST_F(EngineTest, AQueryOpenedAgainReadsOnlyTheRowsAsTheyStandNow) {
+    const int id = addAgent(QStringLiteral("Петров"));
+    const QString goods = QStringLiteral("SELECT * FROM tovar WHERE r_id=\"%1\" ORDER BY t_name").arg(id);
+    exec(QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Длинное название\",\"2.5\",\"4\",\"10\")").arg(id));
+    exec(QStringLiteral("INSERT INTO tovar(r_id, t_name) VALUES(\"%1\",\"Мыло\")").arg(id));
+    exec(QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Хлеб\",\"1.5\",\"2\",\"3\")").arg(id));
+    EXPECT_EQ(rows(goods), (QStringList{QStringLiteral("%1|Длинное название|2,5|4|10").arg(id),
+                                        QStringLiteral("%1|Мыло|||").arg(id), QStringLiteral("%1|Хлеб|1,5|2|3").arg(id)}));
+    exec(QStringLiteral("DELETE FROM tovar WHERE t_name=\"Длинное название\""));
+    exec(QStringLiteral("UPDATE tovar SET t_price=\"7\" WHERE t_name=\"Мыло\""));
+    EXPECT_EQ(rows(goods), (QStringList{QStringLiteral("%1|Мыло|7||").arg(id), QStringLiteral("%1|Хлеб|1,5|2|3").arg(id)}));
+
+    // One query object over results of other sizes and fields; an empty field only where one is.
+    Query query(engine.get());
+    query.setSql(goods);
+    query.open();
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("t_price")).isNull());
+    EXPECT_TRUE(query.fieldByName(QStringLiteral("t_col")).isNull());
+    query.next();
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("t_col")).isNull());
+    query.close();
+    query.setSql(QStringLiteral("SELECT * FROM realizators WHERE r_id=\"%1\"").arg(id));
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("r_fam")).asString(), QStringLiteral("Петров"));
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("r_pasport")).isNull());
+    query.close();
+    EXPECT_EQ(query.recordCount(), 0);
+
+    // The same text after the tables were let go of and taken again.
+    engine->closeTables();
+    engine->openTables();
+    EXPECT_EQ(rows(goods).size(), 2);
+
+    const QString refused = QStringLiteral("SELECT * FROM tovar WHERE r_id=\"два\"");
+    QString first;
+    QString second;
+    try {
+        rows(refused);
+    } catch (const EngineError& error) {
+        first = error.message();
+    }
+    try {
+        rows(refused);
+    } catch (const EngineError& error) {
+        second = error.message();
+    }
+    EXPECT_TRUE(first.contains(QStringLiteral("не является числом"))) << first.toStdString();
+    EXPECT_EQ(second, first);
+}
+
+// Fields found once by name and then read by position, as loops over many rows do.
+TEST_F(EngineTest, FieldsReadByPositionAsByName) {
+    const int id = addAgent(QStringLiteral("Петров"));
+    exec(QStringLiteral("INSERT INTO tovar VALUES(\"%1\",\"Мыло\",\"2.5\",\"4\",\"10\")").arg(id));
+    Query query(engine.get());
+    query.setSql(QStringLiteral("SELECT * FROM tovar"));
+    query.open();
+    const int price = query.fieldNumber(QStringLiteral("T_PRICE"));
+    EXPECT_EQ(query.field(price).asString(), query.fieldByName(QStringLiteral("t_price")).asString());
+    query.next();
+    EXPECT_TRUE(query.field(price).isNull());
+    QString byNumber;
+    QString byName;
+    try {
+        query.fieldNumber(QStringLiteral("r_fam"));
+    } catch (const EngineError& error) {
+        byNumber = error.message();
+    }
+    try {
+        query.fieldByName(QStringLiteral("r_fam"));
+    } catch (const EngineError& error) {
+        byName = error.message();
+    }
+    EXPECT_EQ(byNumber, QStringLiteral("Поле r_fam не найдено"));
+    EXPECT_EQ(byName, byNumber);
+}
