@@ -2,8 +2,8 @@
 // price per confirmation. The window stays open afterwards, emptied and ready for the next article.
 #pragma once
 
-#include "platform/WindowHandle.h"
 #include "operations/ArticleComboBox.h"
+#include "platform/WindowHandle.h"
 
 #include "store/LedgerDialog.h"
 

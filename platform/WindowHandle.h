@@ -25,7 +25,7 @@ public:
 
     // The window, made now if it does not exist yet and the windows are open; null otherwise.
     Window* get() {
-        if (!window && !making && WindowHandles::areOpen())
+        if (!window && WindowHandles::areOpen())
             make();
         return window;
     }
@@ -54,23 +54,12 @@ public:
     }
 
 private:
-    // A window being made that asks for itself gets nothing rather than a second window.
     void make() {
-        making = true;
-        Window* made = nullptr;
-        try {
-            made = new Window;
-        } catch (...) {
-            making = false;
-            throw;
-        }
-        making = false;
-        window = made;
+        window = new Window;
         if (onMade)
-            onMade(made);
+            onMade(window);
     }
 
     Window* window = nullptr;
-    bool making = false;
     void (*onMade)(Window*) = nullptr;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
+
 #include <QDialog>
 
 class QLineEdit;

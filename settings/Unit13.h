@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
+
 #include <QDialog>
 
 class FilteredLineEdit;

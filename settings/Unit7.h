@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
+
 #include <QDialog>
 
 class QLabel;

@@ -1,5 +1,6 @@
 #include "BatchText.h"
 
+#include "Descriptor.h"
 #include "MessageText.h"
 #include "Utf8.h"
 
@@ -36,22 +37,6 @@ const char16_t kUpperHalf[128] = {
 };
 // clang-format on
 
-// Closes a descriptor when it goes out of scope.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 void appendDecoded(std::string_view bytes, std::string* line) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -65,7 +50,7 @@ void appendDecoded(std::string_view bytes, std::string* line) {
 } // namespace
 
 bool BatchText::load(const std::string& path, std::string* error) {
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         *error = MessageText::args("не удается открыть пакетный файл %1: %2", {path, std::strerror(errno)});
         return false;

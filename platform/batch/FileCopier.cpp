@@ -1,5 +1,6 @@
 #include "FileCopier.h"
 
+#include "Descriptor.h"
 #include "MessageText.h"
 #include "PathResolver.h"
 
@@ -18,28 +19,6 @@ namespace {
 std::string systemError(int code) {
     return std::strerror(code);
 }
-
-// Closes a descriptor when it goes out of scope, unless released.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports the result.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, const char* data, size_t size, int* code) {
     while (size > 0) {
