@@ -43,11 +43,15 @@ QStringList headers(QTableView* grid) {
     return out;
 }
 
-QStringList agentList() {
+QStringList items(const QComboBox* box) {
     QStringList out;
-    for (int i = 0; i < Form1->ComboBox1->count(); ++i)
-        out << Form1->ComboBox1->itemText(i);
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
     return out;
+}
+
+QStringList agentList() {
+    return items(Form1->ComboBox1);
 }
 
 TEST_F(MainWindowTest, AMissingTableEndsTheStartWithItsMessageBeforeAnyWindow) {
@@ -267,18 +271,12 @@ TEST_F(MainWindowTest, WindowsOpenedForTheFirstTimeShowWhatTheyWouldHaveShownFro
 
     Form1->Button4Click();
     QCoreApplication::processEvents();
-    QStringList articles;
-    for (int i = 0; i < Form3->ComboBox1->count(); ++i)
-        articles << Form3->ComboBox1->itemText(i);
-    EXPECT_EQ(articles, (QStringList{"Мыло", "Хлеб"}));
+    EXPECT_EQ(items(Form3->ComboBox1), (QStringList{"Мыло", "Хлеб"}));
     Form3->hide();
 
     Form1->Button5Click();
     QCoreApplication::processEvents();
-    QStringList held;
-    for (int i = 0; i < Form4->ComboBox2->count(); ++i)
-        held << Form4->ComboBox2->itemText(i);
-    EXPECT_EQ(held, (QStringList{"Мыло", "Хлеб"}));
+    EXPECT_EQ(items(Form4->ComboBox2), (QStringList{"Мыло", "Хлеб"}));
     EXPECT_EQ(Form4->Edit1->text(), QStringLiteral("3"));
     EXPECT_EQ(Form4->Edit3->text(), QStringLiteral("2"));
     Form4->hide();
