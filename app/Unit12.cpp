@@ -6,7 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
 #include "store/Settings.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "operations/ArticleComboBox.h"
 
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/procedures.h"
 
 #include <QKeyEvent>

@@ -2,12 +2,12 @@
 
 #include "platform/Application.h"
 #include "platform/HelpContext.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
 #include "store/ProgramState.h"
 #include "store/UndoSnapshot.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 #include "store/procedures.h"
 
 #include <QEvent>

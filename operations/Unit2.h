@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 class FilteredLineEdit;
 class QLabel;

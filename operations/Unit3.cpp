@@ -4,13 +4,13 @@
 #include "platform/HelpContext.h"
 #include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
 #include "store/ProgramState.h"
 #include "store/TotalGoodsHistory.h"
 #include "store/UndoSnapshot.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 #include "store/procedures.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "operations/ArticleComboBox.h"
 #include "platform/WindowHandle.h"
 
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 class FilteredLineEdit;
 class QLabel;

@@ -5,10 +5,10 @@
 #include "platform/RegionalSettings.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "store/ProgramState.h"
 #include "store/UndoSnapshot.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 #include "store/procedures.h"
 
 #include <QEvent>

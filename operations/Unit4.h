@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 #include <QLineEdit>
 
 class PaintedComboBox;

@@ -1,9 +1,9 @@
 #include "operations/Unit5.h"
 
 #include "platform/Application.h"
-#include "store/ChartLook.h"
-#include "store/LedgerDialog.h"
-#include "store/WindowParts.h"
+#include "widgets/ChartLook.h"
+#include "widgets/LedgerDialog.h"
+#include "widgets/WindowParts.h"
 
 #include "platform/DisplayMode.h"
 #include "platform/HelpContext.h"
@@ -11,7 +11,7 @@
 #include "platform/NumberText.h"
 #include "platform/QueryModel.h"
 #include "platform/RegionalSettings.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
 #include "store/UndoSnapshot.h"

@@ -7,7 +7,7 @@
 #include "platform/WindowHandle.h"
 #include "platform/engine/Query.h"
 
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 class FilteredLineEdit;
 class QChart;

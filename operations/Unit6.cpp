@@ -6,14 +6,14 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "store/ProgramState.h"
 #include "store/TotalGoodsHistory.h"
 #include "store/UndoSnapshot.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 #include "store/procedures.h"
 
 #include <QEvent>

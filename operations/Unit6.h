@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 class FilteredLineEdit;
 class PaintedComboBox;

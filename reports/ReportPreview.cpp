@@ -2,7 +2,7 @@
 
 #include "platform/HelpContext.h"
 #include "reports/ReportFile.h"
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 #include <QAction>
 #include <QPrinter>

@@ -8,7 +8,7 @@
 #include "reports/ReportPreview.h"
 #include "reports/StatementDocument.h"
 #include "store/MainWindowLink.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

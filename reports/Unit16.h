@@ -3,7 +3,7 @@
 // preview, "Сохранить в PDF…" writes it into a PDF file. It only reads the ledger.
 #pragma once
 
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 #include <QDate>
 

@@ -7,8 +7,8 @@
 #include "reports/GoodsAtAgentsModel.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportHtml.h"
-#include "store/FilteredLineEdit.h"
-#include "store/WindowParts.h"
+#include "widgets/FilteredLineEdit.h"
+#include "widgets/WindowParts.h"
 #include "store/procedures.h"
 
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "reports/GoodsAtAgents.h"
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 #include <functional>
 

@@ -6,9 +6,9 @@
 #include "reports/CsvExports.h"
 #include "reports/ReportFile.h"
 #include "reports/Unit17.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/MainWindowLink.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

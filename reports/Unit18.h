@@ -3,7 +3,7 @@
 // lines of the window "Товар у реализаторов" (its search applied). It only reads the ledger.
 #pragma once
 
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 #include <functional>
 

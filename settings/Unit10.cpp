@@ -6,7 +6,7 @@
 #include "store/ColourScheme.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QApplication>
 #include <QEvent>

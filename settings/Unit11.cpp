@@ -4,7 +4,7 @@
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
 #include "store/Settings.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "platform/Application.h"
 #include "platform/Messages.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 #include "store/procedures.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "platform/Application.h"
 #include "settings/AboutPicture.h"
 #include "settings/JpegDecoder.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

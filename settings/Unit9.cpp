@@ -1,14 +1,14 @@
 #include "settings/Unit9.h"
 
 #include "platform/Application.h"
-#include "store/LedgerDialog.h"
-#include "store/WindowParts.h"
+#include "widgets/LedgerDialog.h"
+#include "widgets/WindowParts.h"
 
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
 #include "store/procedures.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 #include <QString>
 
 class FilteredLineEdit;

@@ -1,7 +1,7 @@
 #include "store/Unit14.h"
 
 #include "platform/RegionalSettings.h"
-#include "store/ChartLook.h"
+#include "widgets/ChartLook.h"
 #include "store/Ledger.h"
 
 #include <QChart>

@@ -6,9 +6,9 @@
 #include "operations/Unit2.h"
 #include "operations/Unit3.h"
 #include "operations/Unit4.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>

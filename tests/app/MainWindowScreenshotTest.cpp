@@ -2,7 +2,7 @@
 // and journal, saved as a PNG and checked for the cursor row's teal and the stripes' grey.
 #include "app/Unit1.h"
 #include "platform/DisplayMode.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QApplication>

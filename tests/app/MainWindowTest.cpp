@@ -13,7 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "settings/Unit9.h"
 #include "store/Ledger.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
 #include "tests/app/MainWindowFixture.h"

@@ -7,7 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "store/Backup.h"
 #include "store/Ledger.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "store/ProgramState.h"
 #include "store/Restore.h"
 #include "store/UndoSnapshot.h"

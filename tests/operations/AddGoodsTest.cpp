@@ -6,9 +6,9 @@
 #include "platform/HelpContext.h"
 #include "platform/RegionalSettings.h"
 #include "platform/engine/Engine.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 #include "operations/Unit2.h"
 #include "platform/HelpContext.h"
 #include "platform/engine/Engine.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "store/ProgramState.h"
 #include "tests/app/MainWindowFixture.h"
 

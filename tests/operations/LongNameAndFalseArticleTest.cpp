@@ -6,8 +6,8 @@
 #include "operations/Unit3.h"
 #include "operations/Unit4.h"
 #include "operations/Unit6.h"
-#include "store/FilteredLineEdit.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/FilteredLineEdit.h"
+#include "widgets/PaintedComboBox.h"
 #include "platform/RegionalSettings.h"
 #include "tests/app/MainWindowFixture.h"
 

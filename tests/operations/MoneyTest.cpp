@@ -5,8 +5,8 @@
 #include "app/Unit1.h"
 #include "operations/Unit4.h"
 #include "operations/Unit6.h"
-#include "store/FilteredLineEdit.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/FilteredLineEdit.h"
+#include "widgets/PaintedComboBox.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QApplication>

@@ -12,9 +12,9 @@
 #include "platform/RegionalSettings.h"
 #include "platform/engine/StatementRecorder.h"
 #include "store/Backup.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "store/Settings.h"
 #include "tests/app/MainWindowFixture.h"
 

@@ -5,7 +5,7 @@
 #include "operations/Unit4.h"
 #include "platform/RegionalSettings.h"
 #include "store/Ledger.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "store/ProgramState.h"
 #include "store/UndoSnapshot.h"
 #include "tests/app/MainWindowFixture.h"

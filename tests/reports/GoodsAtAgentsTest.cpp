@@ -4,8 +4,8 @@
 #include "app/Unit1.h"
 #include "reports/ReportsMenu.h"
 #include "reports/Unit17.h"
-#include "store/FilteredLineEdit.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/FilteredLineEdit.h"
+#include "widgets/PaintedComboBox.h"
 #include "tests/reports/ReportsFixture.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "reports/ReportFile.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportsMenu.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "settings/ChmBrowser.h"
 #include "settings/Help.h"
 #include "settings/HelpViewer.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "tests/reports/ReportsFixture.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "settings/Unit10.h"
 #include "settings/Unit13.h"
 #include "settings/Unit7.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 
 #include <QDir>
 #include <QFile>

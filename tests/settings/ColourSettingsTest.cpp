@@ -5,10 +5,10 @@
 #include "app/Unit1.h"
 #include "operations/Unit5.h"
 #include "operations/Unit6.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "settings/ColorBox.h"
 #include "settings/Unit10.h"
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
 

@@ -8,7 +8,7 @@
 #include "platform/Application.h"
 #include "settings/Unit11.h"
 #include "settings/Unit13.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"

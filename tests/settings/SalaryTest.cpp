@@ -5,7 +5,7 @@
 #include "app/Unit1.h"
 #include "operations/Unit5.h"
 #include "settings/Unit9.h"
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"

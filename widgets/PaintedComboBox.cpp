@@ -1,4 +1,4 @@
-#include "store/PaintedComboBox.h"
+#include "widgets/PaintedComboBox.h"
 
 #include "store/ColourScheme.h"
 

@@ -1,9 +1,9 @@
-#include "store/LedgerDialog.h"
+#include "widgets/LedgerDialog.h"
 
 #include "platform/Application.h"
 #include "platform/DisplayMode.h"
 #include "platform/Messages.h"
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

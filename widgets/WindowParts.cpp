@@ -1,6 +1,6 @@
-#include "store/WindowParts.h"
+#include "widgets/WindowParts.h"
 
-#include "store/RowColourDelegate.h"
+#include "widgets/RowColourDelegate.h"
 
 #include <QDialog>
 #include <QHeaderView>

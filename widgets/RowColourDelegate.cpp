@@ -1,4 +1,4 @@
-#include "store/RowColourDelegate.h"
+#include "widgets/RowColourDelegate.h"
 
 #include "store/ColourScheme.h"
 

@@ -1,4 +1,4 @@
-#include "store/FilteredLineEdit.h"
+#include "widgets/FilteredLineEdit.h"
 
 #include "platform/RegionalSettings.h"
 #include "store/procedures.h"

@@ -1,4 +1,4 @@
-#include "store/ChartLook.h"
+#include "widgets/ChartLook.h"
 
 #include "platform/RegionalSettings.h"
 
