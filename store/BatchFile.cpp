@@ -44,11 +44,11 @@ QString BatchFile::replace(const QString& path, const QByteArray& bytes) {
     return QString();
 }
 
-int BatchFile::start(const QString& programFolder, const QString& name, const QStringList& lines) {
+int BatchFile::start(const QString& programFolder, const QString& name, const QStringList& lines, int errorOutput) {
     const QString path = programFolder + name;
     write(path, lines);
     // The interpreter runs in the program folder, so the batch file is named relative to it.
-    const pid_t pid = Shell::startBatch(programFolder, name);
+    const pid_t pid = Shell::startBatch(programFolder, name, errorOutput);
     if (pid <= 0)
         throw BatchFileError(
             QStringLiteral("Не удалось запустить интерпретатор команд %1").arg(programFolder + Shell::interpreterName()).toStdString());

@@ -23,5 +23,7 @@ public:
     static QString replace(const QString& path, const QByteArray& bytes);
     // Writes the batch file and starts it through the command interpreter of the program folder,
     // without waiting; returns the interpreter's process id. BatchFileError when it cannot start.
-    static int start(const QString& programFolder, const QString& name, const QStringList& lines);
+    // The interpreter's standard error (and that of the programs it runs) goes to `errorOutput` when
+    // that is a descriptor.
+    static int start(const QString& programFolder, const QString& name, const QStringList& lines, int errorOutput = -1);
 };

@@ -52,6 +52,10 @@ void ProgramFolderTest::writeFile(const QString& name, const QByteArray& bytes) 
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QByteArray ProgramFolderTest::archiveStandIn() {
+    return QByteArray("PK\x03\x04 made earlier today ", 25) + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+}
+
 void ProgramFolderTest::installPrograms() const {
     for (const char* name : {"cmd.exe", "bcp.dll"}) {
         const QString source = QStringLiteral(ZELMAR_PROGRAM_DIR "/") + QLatin1String(name);

@@ -28,6 +28,9 @@ protected:
     QString path(const QString& name) const;
     QByteArray readFile(const QString& name) const;
     void writeFile(const QString& name, const QByteArray& bytes) const;
+    // Bytes that pass for a whole archive (a ZIP local header first, the end record last) without
+    // being one: a day's archive "made earlier", so that a start makes none.
+    static QByteArray archiveStandIn();
     // Copies the helper programs (command interpreter, archiver) of the build into the folder.
     void installPrograms() const;
 
