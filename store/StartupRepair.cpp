@@ -88,12 +88,29 @@ bool StartupRepair::finishRestore(const QString& folder, bool* forward) {
     return true;
 }
 
-bool StartupRepair::repairUndo(const QString& folder, QStringList* told) {
+// Without the marker, an undo of the older kind (delete every table, then move every copy back) cut off
+// leaves a folder lacking tables and a copy for each of them: all five copies when it ended between
+// the deletes and the moves, or just the copies not yet moved back when it ended among the moves
+// (then no table is both in the folder and among the copies). Either way the copies are the rest of
+// one state, and moving them back finishes the undo.
+bool StartupRepair::olderUndoCutOff(const QString& folder) {
     const QString copies = at(folder, undoFolder());
+    if (!anyTableMissing(folder) || tablesIn(copies) == 0)
+        return false;
+    if (!anyTableMissing(copies))
+        return true;
+    for (const TableDef& table : Catalogue::tables()) {
+        const bool inFolder = QFileInfo(FileNames::resolve(folder, table.fileName)).isFile();
+        const bool copied = QFileInfo(FileNames::resolve(copies, table.fileName)).isFile();
+        if (inFolder == copied)
+            return false;
+    }
+    return true;
+}
+
+bool StartupRepair::repairUndo(const QString& folder, QStringList* told) {
     const bool marked = exists(at(folder, undoMarker()));
-    // Without the marker a folder lacking tables beside five copies is an undo of the older kind
-    // (delete, then move) cut off in between.
-    const bool unmarked = !marked && anyTableMissing(folder) && !anyTableMissing(copies);
+    const bool unmarked = !marked && olderUndoCutOff(folder);
     if (marked || unmarked) {
         if (!finishUndo(folder))
             return false;

@@ -57,6 +57,7 @@ private:
     static bool repairRestore(const QString& folder, QStringList* told);
     static void repairArchiver(const QString& folder, QStringList* told);
     static void removeLeftovers(const QString& folder);
+    static bool olderUndoCutOff(const QString& folder);
     static void removeStaleFiles(const QString& folder);
     // Moves every table file of `from` over its namesake in `folder`; false at the first that fails.
     static bool moveTablesOver(const QString& from, const QString& folder);
