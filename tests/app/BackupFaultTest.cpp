@@ -91,9 +91,10 @@ protected:
 };
 
 TEST_F(BackupFaultTest, AFullDiskIsNamedAndNoPartialArchiveIsLeft) {
-    const SmallDisk disk(path("backup"), 256 * 1024);
-    SKIP_WITHOUT_SMALL_DISK(disk);
-    disk.fillUpTo(0);
+    SmallDisk disk(path("backup"), 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.failure().toStdString();
+    disk.fill();
 
     EXPECT_FALSE(ArchiveTables(QDate::currentDate()));
 

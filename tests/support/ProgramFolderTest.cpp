@@ -65,3 +65,19 @@ void ProgramFolderTest::installPrograms() const {
 }
 
 void ProgramFolderTest::answer(std::initializer_list<bool> list) { answers.assign(list.begin(), list.end()); }
+
+bool ProgramFolderTest::moveToSmallDisk(int kilobytes) {
+    const QString moved = folder + QStringLiteral("disk/");
+    smallDisk = std::make_unique<SmallDisk>(moved, kilobytes);
+    if (!smallDisk->mounted())
+        return false;
+    const QDir old(folder);
+    for (const QString& name : old.entryList(QDir::Files)) {
+        if (!QFile::copy(old.filePath(name), moved + name))
+            return false;
+    }
+    folder = moved;
+    QDir::setCurrent(folder);
+    State().programFolder = folder;
+    return true;
+}

@@ -1,29 +1,30 @@
-// A small disk for the tests of a full disk: a tmpfs of a given size mounted over a folder of the
-// test (the tests run as root), unmounted again at the end. Where mounting is not possible the disk
-// says why, and the test skips itself with that reason.
+// A small file system of its own for a test (tmpfs mounted on a folder of the test): filled up, it
+// is the full disk; remounted read-only, the read-only folder (which permission bits cannot show to
+// root). Mounting needs the right to mount; without it a test skips and says why.
 #pragma once
 
 #include <QString>
 
 class SmallDisk {
 public:
-    SmallDisk(const QString& mountPoint, qint64 bytes);
+    // Mounts a file system of `kilobytes` on `folder` (created when missing).
+    SmallDisk(const QString& folder, int kilobytes);
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool mounted() const { return failure.isEmpty(); }
-    // Why it could not be mounted.
-    QString reason() const { return failure; }
-    // Fills the disk with one file ("filler" in the mount point) until at most `leftBytes` are free.
-    void fillUpTo(qint64 leftBytes) const;
+    bool mounted() const { return isMounted; }
+    // Why the disk could not be mounted.
+    const QString& failure() const { return why; }
+
+    // Takes every free block with a file of its own; release() gives them back.
+    void fill();
+    void release();
+    // Makes the whole file system read-only, or writable again.
+    bool setReadOnly(bool readOnly);
 
 private:
-    QString point;
-    QString failure;
+    QString mountPoint;
+    QString why;
+    bool isMounted = false;
 };
-
-// Skips the test when the small disk could not be mounted.
-#define SKIP_WITHOUT_SMALL_DISK(disk)                                                                            \
-    if (!(disk).mounted())                                                                                         \
-    GTEST_SKIP() << "no small disk for the full-disk test: " << (disk).reason().toStdString()
