@@ -101,7 +101,7 @@ TEST_F(BackupFaultTest, AFullDiskIsNamedAndNoPartialArchiveIsLeft) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("на диске не хватает места"))) << lastMessage().toStdString();
     EXPECT_TRUE(lastMessage().contains(QDir::toNativeSeparators(path("backup")))) << lastMessage().toStdString();
-    EXPECT_EQ(backupFiles(), QStringList{QStringLiteral("filler")});
+    EXPECT_EQ(backupFiles(), QStringList{QStringLiteral("filler.bin")});
     expectRunCleanedUp();
 }
 
