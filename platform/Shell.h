@@ -15,8 +15,11 @@ public:
     // Starts the command interpreter of the program folder on a batch file; the working folder is
     // the program folder.
     static pid_t startBatch(const QString& programFolder, const QString& batchFile);
-    // True while the process exists and has not ended (an ended child is reaped here).
+    // True while the process exists and has not ended. Every program started here that has ended is
+    // reaped here (and at the next start), so none is left a zombie.
     static bool isRunning(pid_t pid);
+    // Ends the process at once; a program started here is reaped.
+    static void stop(pid_t pid);
     // The interpreter's file name in the program folder.
     static QString interpreterName() { return QStringLiteral("cmd.exe"); }
 };
