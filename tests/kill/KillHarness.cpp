@@ -165,6 +165,11 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
     if (ledger != trace.before && ledger != trace.after &&
         (trace.snapshot.isEmpty() || ledger != trace.snapshot))
         return QStringLiteral("the ledger is neither as before nor as after the operation:\n") + ledger;
+    if (trace.checksHistory) {
+        const QString history = KillState::historyProblem(folder);
+        if (!history.isEmpty())
+            return history;
+    }
     const QStringList files = KillState::files(folder);
     return files.join(QStringLiteral("; "));
 }
@@ -172,6 +177,7 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
 KillHarness::Trace KillHarness::trace(const QString& operation) {
     Trace trace;
     trace.operation = operation;
+    trace.checksHistory = operation == QStringLiteral("recount") || operation == QStringLiteral("return");
     const QString folder = freshFolder(operation);
     const QString traceFile = folder + QStringLiteral(".trace");
     const QString beforeFile = folder + QStringLiteral(".before");
