@@ -184,6 +184,11 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
     const QString settings = settingsProblem(folder, trace.settingsBefore, trace.settingsAfter);
     if (!settings.isEmpty())
         return settings;
+    if (trace.checksHistory) {
+        const QString history = KillState::historyProblem(folder);
+        if (!history.isEmpty())
+            return history;
+    }
     const QStringList files = KillState::files(folder);
     return files.join(QStringLiteral("; "));
 }
@@ -191,6 +196,7 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
 KillHarness::Trace KillHarness::trace(const QString& operation) {
     Trace trace;
     trace.operation = operation;
+    trace.checksHistory = operation == QStringLiteral("recount") || operation == QStringLiteral("return");
     const QString folder = freshFolder(operation);
     const QString traceFile = folder + QStringLiteral(".trace");
     const QString beforeFile = folder + QStringLiteral(".before");
