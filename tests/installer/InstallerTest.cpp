@@ -18,7 +18,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -162,11 +164,16 @@ TEST_F(Installer, WithoutShortcutsTheLogEndsWithTheEngineStep) {
 
 TEST_F(Installer, AFolderThatCannotBeWrittenFailsEveryFileAndReportsIt) {
     write(root + "/plain file", "x");
-    const QString cases[] = {root + "/missing parent/Zelmar", root + "/plain file/Zelmar"};
-    for (const QString& folder : cases) {
+    // Each failed file names the system's reason.
+    const struct {
+        QString folder;
+        int reason;
+    } cases[] = {{root + "/missing parent/Zelmar", ENOENT}, {root + "/plain file/Zelmar", ENOTDIR}};
+    for (const auto& [folder, reason] : cases) {
         boxes.clear();
         const QStringList log = install(folder, {}, false, false);
-        EXPECT_EQ(log, folderAndExtractionLines(folder, "   ОШИБКА!!!") + engineLines()) << folder;
+        const QString failed = QStringLiteral("   ОШИБКА!!! (%1)").arg(QString::fromLocal8Bit(std::strerror(reason)));
+        EXPECT_EQ(log, folderAndExtractionLines(folder, failed) + engineLines()) << folder;
         ASSERT_EQ(boxes.size(), 1u) << folder;
         EXPECT_EQ(boxes[0].kind, Messages::Kind::Information);
         EXPECT_EQ(boxes[0].text, "При установки программы произошли ошибки. У пользователя \"" +
@@ -268,7 +275,8 @@ TEST_F(Installer, TheEngineIsWrittenOnlyWhereItCannotBeLoaded) {
 
     log.clear();
     EngineSetup::run(extractor, root + "/missing", "libsqlite3-none.so.0");
-    EXPECT_EQ(log.last(), "   Распаковка " + root + "/missing/libsqlite3.so.0   ОШИБКА!!!");
+    EXPECT_EQ(log.last(), "   Распаковка " + root + "/missing/libsqlite3.so.0   ОШИБКА!!! (" +
+                              QString::fromLocal8Bit(std::strerror(ENOENT)) + ")");
     EXPECT_TRUE(extractor.failed());
 }
 
