@@ -21,6 +21,8 @@ namespace {
 
 // How often the run is looked at while window messages are let run in between.
 constexpr int kLookIntervalMs = 20;
+// How often the processes of the run are read for signs of work.
+constexpr int kActivityIntervalMs = 200;
 
 // One process as /proc/<pid>/stat shows it: group, state and the processor time it has used.
 struct ProcessStat {
@@ -136,9 +138,9 @@ ArchiverRun::Activity ArchiverRun::activity() const {
         if (pid.isEmpty() || !pid.at(0).isDigit())
             continue;
         ProcessStat stat;
-        // A stopped or ended process does nothing, whatever its counters say.
-        if (!readStat(pid, &stat) || stat.group != interpreter || stat.state == 'Z' || stat.state == 'T' ||
-            stat.state == 't')
+        // The counters only grow, so work done between two looks shows whatever state the process is
+        // in at the look; a stopped process shows none. An ended one no longer counts.
+        if (!readStat(pid, &stat) || stat.group != interpreter || stat.state == 'Z')
             continue;
         ++seen.processes;
         seen.processorTicks += stat.processorTicks;
@@ -150,6 +152,8 @@ ArchiverRun::Activity ArchiverRun::activity() const {
 ArchiverRun::Outcome ArchiverRun::wait(int stallLimitMs) {
     QElapsedTimer quiet;
     quiet.start();
+    QElapsedTimer sinceLook;
+    sinceLook.start();
     Activity last = activity();
     for (;;) {
         readErrors();
@@ -159,12 +163,16 @@ ArchiverRun::Outcome ArchiverRun::wait(int stallLimitMs) {
             readErrors();
             return hasFailure() ? Outcome::Failed : Outcome::Ended;
         }
-        const Activity now = activity();
-        if (!(now == last)) {
-            last = now;
-            quiet.restart();
-        } else if (quiet.elapsed() > stallLimitMs) {
-            return Outcome::Stalled;
+        // Looking at every process costs a little: the run's work is looked at a few times a second.
+        if (sinceLook.elapsed() >= kActivityIntervalMs) {
+            sinceLook.restart();
+            const Activity now = activity();
+            if (!(now == last)) {
+                last = now;
+                quiet.restart();
+            } else if (quiet.elapsed() > stallLimitMs) {
+                return Outcome::Stalled;
+            }
         }
         QCoreApplication::processEvents();
         pollfd watched{errorPipe, POLLIN, 0};
