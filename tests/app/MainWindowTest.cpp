@@ -514,10 +514,10 @@ TEST_F(MainWindowTest, AnErrorInAHandlerStopsWhereTheHandlerIsCalled) {
 TEST_F(MainWindowTest, GridColumnsShowTheirTextWholeAndLeaveTheRestToTheNames) {
     setSalary();
     const int id = addAgent(QStringLiteral("Петров"));
-    addGoods(id, QStringLiteral("Хлеб бородинский нарезной в упаковке"), QStringLiteral("4"), QStringLiteral("20"),
+    addGoods(id, QStringLiteral("Хлеб бородинский нар"), QStringLiteral("4"), QStringLiteral("20"),
              QStringLiteral("80"));
-    exec(QStringLiteral("INSERT INTO oper VALUES(\"%1\",\"05.03.2004\",\"10:00:00\",\"Приход\",\"Петренко0002 О.П.\","
-                        "\"Хлеб бородинский нарезной в упаковке\",\"4\",\"20\",\"80\")")
+    exec(QStringLiteral("INSERT INTO oper VALUES(\"%1\",\"05.03.2004\",\"10:00:00\",\"Приход\",\"Петренко-Старовойтов О.П.\","
+                        "\"Хлеб бородинский нар\",\"4\",\"20\",\"80\")")
              .arg(id));
     DisplayMode::simulate(QSize(1024, 768), true);
     ASSERT_TRUE(start());

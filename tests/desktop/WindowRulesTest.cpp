@@ -71,6 +71,25 @@ TEST_P(SettingsCancel, TabToCancelAndEnterChangesNothing) {
     EXPECT_EQ(ledger(), tablesBefore);
 }
 
+// Guards: a window shown a second time stood a title bar's height lower than the first time.
+TEST_P(SettingsCancel, ShownAgainStandsInTheMiddle) {
+    const SettingsCancelCase& c = GetParam();
+    startDesktop({1280, 1024});
+    layDownProgramFolder();
+    startZelmar();
+    ASSERT_FALSE(waitForMainWindow().isEmpty());
+    for (int showing = 1; showing <= 2; ++showing) {
+        menuCommand(c.menu, c.item);
+        const QString window = waitForActive(QString::fromUtf8(c.title));
+        ASSERT_FALSE(window.isEmpty()) << c.title;
+        EXPECT_TRUE(waitUntil([&] { return centred(window); }, 2000))
+            << "showing " << showing << ": frame centre " << frameGeometry(window).center().x() << ","
+            << frameGeometry(window).center().y();
+        key(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitForGone(QString::fromUtf8(c.title), 5000));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SettingsWindows, SettingsCancel,
     ::testing::Values(
@@ -267,8 +286,8 @@ TEST_F(JournalColumns, LongShortNameShowsWhole) {
     seedTwoAgents();
     writeTable(QStringLiteral("oper"),
                QStringLiteral("INSERT INTO oper VALUES(21,'2026-01-05','10:00:00','Приход','Петренко0002 О.П.',"
-                              "'Хлеб бородинский нарезной в упаковке',4,20,80);"
-                              "INSERT INTO oper VALUES(21,'2026-01-06','11:00:00','Уход','Сидоренко-Старовойтенко О.П.',"
+                              "'Хлеб бородинский нар',4,20,80);"
+                              "INSERT INTO oper VALUES(21,'2026-01-06','11:00:00','Уход','Петренко-Старовойтов О.П.',"
                               "'Bread',4,5,20);"));
     startZelmar();
     const QString main = waitForMainWindow();
