@@ -14,19 +14,21 @@
 
 namespace {
 
-// The window that lost the activation to a message box or to a window of its own and has not had
-// it back yet. Only one such window is in front at a time, so one window at most waits.
+// The window that lost the activation to a message box or to a dialog one of its controls opened,
+// and has not had it back yet. Only one such window is in front at a time, so one window at most waits.
 QPointer<LedgerDialog>& awaitingReturn() {
     static QPointer<LedgerDialog> window;
     return window;
 }
 
-// A window of the dialog's own: one whose parent chain leads to the dialog (its colour dialog).
-bool ownedBy(const QWidget* window, const QWidget* dialog) {
-    for (const QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (w == dialog)
-            return true;
-    return false;
+// A modal dialog that one of the window's controls opened (a colour box's colour dialog): the user
+// is still at work in the window. A dialog the window itself opens (a file dialog) counts as another
+// window, as it always has.
+bool openedByAControlOf(const QWidget* dialog, const QWidget* window) {
+    if (!dialog || !dialog->isModal())
+        return false;
+    const QWidget* opener = dialog->parentWidget();
+    return opener && opener != window && opener->window() == window;
 }
 
 QWidget* widgetOf(const QWindow* window) {
@@ -36,13 +38,13 @@ QWidget* widgetOf(const QWindow* window) {
     return nullptr;
 }
 
-// Once the activation goes anywhere else than to a box, to a window of the waiting dialog's own or
-// back to the waiting dialog, the next activation of that dialog is a new one.
+// Once the activation goes anywhere else than to a box, to a dialog a control of the waiting window
+// opened or back to the waiting window, the next activation of that dialog is a new one.
 void forgetReturnWhenFocusMovesOn(QWindow* focused) {
     LedgerDialog* waiting = awaitingReturn();
     if (!waiting || !focused || Messages::isOpen())
         return;
-    if (focused != waiting->windowHandle() && !ownedBy(widgetOf(focused), waiting))
+    if (focused != waiting->windowHandle() && !openedByAControlOf(widgetOf(focused), waiting))
         awaitingReturn() = nullptr;
 }
 
@@ -92,7 +94,7 @@ void LedgerDialog::bringToFront(QWidget* window) {
 
 bool LedgerDialog::event(QEvent* e) {
     if (e->type() == QEvent::WindowDeactivate &&
-        (Messages::isOpen() || ownedBy(QApplication::activeWindow(), this))) {
+        (Messages::isOpen() || openedByAControlOf(QApplication::activeModalWidget(), this))) {
         awaitingReturn() = this;
     } else if (e->type() == QEvent::WindowActivate) {
         const bool returning = awaitingReturn() == this && !Messages::isOpen();

@@ -1,10 +1,10 @@
 // The one base of the program's secondary windows, where every window rule is written once: a fixed
 // dialog frame kept on top and never modal, centred on the desktop each time it is shown, set up
 // again (FormActivate) each time it becomes the active window, except when it only gets the
-// activation back from one of the program's message boxes or from a window of its own (a colour
-// dialog), which would throw away what the user typed; Enter on a focused button presses that button,
-// Enter elsewhere the default button, Esc the cancel button (reject), and a date picker is one Tab
-// stop (WindowKeys).
+// activation back from one of the program's message boxes or from a dialog one of its controls
+// opened (a colour box's colour dialog), which would throw away what the user typed. Enter on a
+// focused button presses that button, Enter elsewhere the default button, Esc the cancel button
+// (reject), and a date picker is one Tab stop (WindowKeys).
 #pragma once
 
 #include <QDialog>
