@@ -13,8 +13,8 @@
 #include "settings/Unit13.h"
 #include "settings/Unit7.h"
 #include "settings/Unit9.h"
-#include "store/Unit14.h"
-#include "store/Unit15.h"
+#include "settings/Unit14.h"
+#include "settings/Unit15.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ void fitToScreen(Window*) {
 void Forms::create() {
     Form5.setOnMade(fitToScreen<TForm5>);
     Form14.setOnMade(fitToScreen<TForm14>);
+    SetBackupProgress(TForm15::progress());
     WindowHandles::open();
     try {
         new TForm1;
@@ -43,6 +44,7 @@ void Forms::create() {
 // In the reverse order of a start that had made every window; no window is made any more meanwhile.
 void Forms::destroy() {
     WindowHandles::close();
+    SetBackupProgress({});
     Form15.destroy();
     Form14.destroy();
     Form13.destroy();

@@ -24,9 +24,10 @@
 #include "widgets/LedgerDialog.h"
 #include "store/MainWindowLink.h"
 #include "widgets/PaintedComboBox.h"
+#include "widgets/WindowKeys.h"
 #include "widgets/WindowParts.h"
 #include "store/Settings.h"
-#include "store/Unit14.h"
+#include "settings/Unit14.h"
 #include "store/UndoSnapshot.h"
 #include "store/Restore.h"
 #include "store/procedures.h"
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -70,13 +72,10 @@ bool listsExactly(const QComboBox* box, const QStringList& items) {
     return true;
 }
 
-void showWindow(QWidget* window) {
-    if (!window)
-        return;
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
+void showWindow(QWidget* window) { LedgerDialog::bringToFront(window); }
+
+// How long the first showing waits for the window manager to frame the window, in steps of 25 ms.
+constexpr int kFrameWaitSteps = 40;
 
 } // namespace
 
@@ -96,6 +95,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), Query1(nullptr), Query2(n
                        [this] { return ComboBox1->currentText(); }, [this] { return ComboBox1->count(); }});
     buildLayout();
     buildMenu();
+    WindowKeys::watch(this);
+    ComboBox1->setFocus();
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, Application::handler(this, &TForm1::Timer1Timer));
@@ -559,10 +560,8 @@ void TForm1::Timer1Timer() {
     // Activating it again only when another window took the focus, so that it is not set up anew
     // under the user's typing every tick.
     TForm9* salary = Form9.existing();
-    if (salary && salary->isVisible() && !salary->isActiveWindow()) {
-        salary->raise();
-        salary->activateWindow();
-    }
+    if (salary && salary->isVisible() && (salary->isMinimized() || !salary->isActiveWindow()))
+        LedgerDialog::bringToFront(salary);
     UndoCommandUpkeep(N6);
 }
 
@@ -590,7 +589,23 @@ void TForm1::showEvent(QShowEvent* e) {
     // Asked once the window has been painted, so the question stands over the main window.
     if (!e->spontaneous())
         QMetaObject::invokeMethod(
-            this, [this] { Application::runHandler([this] { FormShow(); }); }, Qt::QueuedConnection);
+            this, [this] { layOutThenShow(0); }, Qt::QueuedConnection);
+}
+
+// The show handler's box stops the command tick until it is answered, so the window is first laid
+// out as the tick keeps it: fitted to the screen with its frame inside, the commands enabled by the
+// rules. The frame is known once the window manager has framed the window, which takes a moment.
+void TForm1::layOutThenShow(int step) {
+    const bool framed = frameGeometry() != geometry() || QGuiApplication::platformName() != QLatin1String("xcb");
+    if (!framed && step < kFrameWaitSteps) {
+        QTimer::singleShot(25, this, [this, step] { layOutThenShow(step + 1); });
+        return;
+    }
+    Application::runHandler([this] {
+        fitWindows();
+        applyEnablingRules();
+        FormShow();
+    });
 }
 
 void TForm1::FormShow() {
@@ -599,8 +614,6 @@ void TForm1::FormShow() {
     if (percent.isEmpty() || rate.isEmpty()) {
         Messages::show(QStringLiteral("Необходимо настроить зарплату!!!"));
         showWindow(Form9.get());
-        if (TForm9* salary = Form9.get())
-            salary->setFocus();
     }
 }
 

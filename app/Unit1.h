@@ -114,6 +114,7 @@ protected:
 
 private:
     void buildLayout();
+    void layOutThenShow(int step);
     void buildMenu();
     void FormCreate();
     void removeLeftoverUndoSnapshot();

@@ -6,7 +6,6 @@
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
 #include "store/Settings.h"
-#include "widgets/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -15,11 +14,10 @@
 
 WindowHandle<TForm12> Form12;
 
-TForm12::TForm12(QWidget* parent) : QDialog(parent) {
+TForm12::TForm12(QWidget* parent) : LedgerDialog(parent) {
     Form12 = this;
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("Введите пароль"));
-    WindowParts::useDialogFrame(this);
     HelpContext::set(this, 15);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

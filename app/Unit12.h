@@ -3,13 +3,12 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-
-#include <QDialog>
+#include "widgets/LedgerDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TForm12 : public QDialog {
+class TForm12 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm12(QWidget* parent = nullptr);

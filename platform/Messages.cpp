@@ -1,6 +1,7 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QMainWindow>
 #include <QTimer>
@@ -39,6 +40,28 @@ QWidget* raisingWindow() {
     return visible;
 }
 
+// The window manager minimises a box on the user's word (and the windows it stands over with it),
+// whatever buttons the box asks for. The program waits for the answer, so the box comes straight
+// back, restored, in front and with the keyboard.
+class KeepBoxInFront : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (box && e->type() == QEvent::WindowStateChange && box->isMinimized()) {
+            QTimer::singleShot(0, box, [box] {
+                box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+                box->show();
+                box->raise();
+                box->activateWindow();
+            });
+        }
+        return false;
+    }
+};
+
 bool present(const Messages::Box& box) {
     OpenBox open;
     if (responder())
@@ -49,6 +72,8 @@ bool present(const Messages::Box& box) {
     QWidget* owner = raisingWindow();
     QMessageBox dialog(owner);
     dialog.setWindowModality(Qt::ApplicationModal);
+    KeepBoxInFront keepInFront;
+    dialog.installEventFilter(&keepInFront);
     if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     QTimer::singleShot(0, &dialog, [&dialog] {

@@ -11,6 +11,7 @@
 #include "reports/Unit18.h"
 #include "store/MainWindowLink.h"
 #include "store/ProgramState.h"
+#include "widgets/LedgerDialog.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -19,11 +20,7 @@
 
 namespace {
 
-void showWindow(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
+void showWindow(QWidget* window) { LedgerDialog::bringToFront(window); }
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "settings/ChmFile.h"
 #include "settings/HelpViewer.h"
 #include "store/ProgramState.h"
+#include "widgets/LedgerDialog.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -36,11 +37,7 @@ HelpViewer* openHelpFile() {
     return viewer;
 }
 
-void present(HelpViewer* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
+void present(HelpViewer* window) { LedgerDialog::bringToFront(window); }
 
 } // namespace
 

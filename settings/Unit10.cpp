@@ -6,10 +6,8 @@
 #include "store/ColourScheme.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
-#include "widgets/WindowParts.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,11 +22,10 @@ const char* const kDefaultColours[6] = {"16777215", "15724527", "8421376", "1677
 
 } // namespace
 
-TForm10::TForm10(QWidget* parent) : QDialog(parent) {
+TForm10::TForm10(QWidget* parent) : LedgerDialog(parent) {
     Form10 = this;
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Настройки цвета"));
-    WindowParts::useDialogFrame(this);
     HelpContext::set(this, 14);
 
     ColorBox** boxes[6] = {&ColorBox1, &ColorBox2, &ColorBox3, &ColorBox4, &ColorBox5, &ColorBox6};
@@ -81,21 +78,6 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent) {
 TForm10::~TForm10() {
     if (Form10 == this)
         Form10 = nullptr;
-}
-
-bool TForm10::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate) {
-        inColourDialog = false;
-        for (QWidget* w = QApplication::activeWindow(); w && w != this; w = w->parentWidget()) {
-            if (w->parentWidget() && this->isAncestorOf(w->parentWidget()))
-                inColourDialog = true;
-        }
-    } else if (e->type() == QEvent::WindowActivate) {
-        if (!inColourDialog)
-            FormActivate();
-        inColourDialog = false;
-    }
-    return QDialog::event(e);
 }
 
 ColorBox* TForm10::box(int number) const {

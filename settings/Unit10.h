@@ -3,20 +3,19 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-
-#include <QDialog>
+#include "widgets/LedgerDialog.h"
 
 class ColorBox;
 class QLabel;
 class QPushButton;
 
-class TForm10 : public QDialog {
+class TForm10 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm10(QWidget* parent = nullptr);
     ~TForm10() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void BitBtn1Click();
     void Button1Click();
     void BitBtn2Click();
@@ -33,15 +32,10 @@ public:
     QPushButton* BitBtn2;
 
 protected:
-    bool event(QEvent* event) override;
     void reject() override;
 
 private:
     ColorBox* box(int number) const;
-
-    // Set while the colour dialog of a box is in front: coming back from it is no return from
-    // another window of the program, so the choices stay.
-    bool inColourDialog = false;
 };
 
 extern WindowHandle<TForm10> Form10;

@@ -4,7 +4,6 @@
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
 #include "store/Settings.h"
-#include "widgets/WindowParts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,11 +24,10 @@ QLineEdit* passwordBox(QWidget* parent, const char* name) {
 
 } // namespace
 
-TForm11::TForm11(QWidget* parent) : QDialog(parent) {
+TForm11::TForm11(QWidget* parent) : LedgerDialog(parent) {
     Form11 = this;
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Изменение пароля"));
-    WindowParts::useDialogFrame(this);
     HelpContext::set(this, 15);
 
     Edit1 = passwordBox(this, "Edit1");

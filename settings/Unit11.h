@@ -4,13 +4,12 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-
-#include <QDialog>
+#include "widgets/LedgerDialog.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TForm11 : public QDialog {
+class TForm11 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm11(QWidget* parent = nullptr);

@@ -5,7 +5,6 @@
 #include "widgets/FilteredLineEdit.h"
 #include "store/ProgramState.h"
 #include "store/Settings.h"
-#include "widgets/WindowParts.h"
 #include "store/procedures.h"
 
 #include <QEvent>
@@ -29,6 +28,14 @@ bool IsDayCount(const QString& text) {
     return digits.match(text).hasMatch();
 }
 
+// Wide enough for the window manager to write the caption whole beside its icon and buttons: the
+// caption in a bold face a little larger than the window's own, and room for four title-bar buttons.
+int captionRoom(const QString& caption, QFont font) {
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    return QFontMetrics(font).horizontalAdvance(caption) + 4 * 24;
+}
+
 QToolButton* arrow(QWidget* parent, Qt::ArrowType type, const char* name) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -40,11 +47,10 @@ QToolButton* arrow(QWidget* parent, Qt::ArrowType type, const char* name) {
 
 } // namespace
 
-TForm13::TForm13(QWidget* parent) : QDialog(parent) {
+TForm13::TForm13(QWidget* parent) : LedgerDialog(parent) {
     Form13 = this;
     setObjectName(QStringLiteral("Form13"));
     setWindowTitle(QStringLiteral("Резервное копирование"));
-    WindowParts::useDialogFrame(this);
 
     auto* label =
         new QLabel(QStringLiteral("Количество дней, за которые нужно хранить резервные копии"), this);
@@ -93,18 +99,12 @@ TForm13::TForm13(QWidget* parent) : QDialog(parent) {
     layout->addWidget(UpDown1, 1, 2);
     layout->addWidget(BitBtn1, 2, 0);
     layout->addWidget(BitBtn2, 2, 1, 1, 2);
-    setFixedSize(260, 130);
+    setFixedSize(qMax(260, captionRoom(windowTitle(), font())), 130);
 }
 
 TForm13::~TForm13() {
     if (Form13 == this)
         Form13 = nullptr;
-}
-
-bool TForm13::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(e);
 }
 
 bool TForm13::eventFilter(QObject* watched, QEvent* e) {
@@ -115,7 +115,7 @@ bool TForm13::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    return QDialog::eventFilter(watched, e);
+    return LedgerDialog::eventFilter(watched, e);
 }
 
 void TForm13::FormActivate() {

@@ -3,20 +3,19 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-
-#include <QDialog>
+#include "widgets/LedgerDialog.h"
 
 class FilteredLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TForm13 : public QDialog {
+class TForm13 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm13(QWidget* parent = nullptr);
     ~TForm13() override;
 
-    void FormActivate();
+    void FormActivate() override;
     void BitBtn1Click();
     void BitBtn2Click();
     // An arrow of UpDown1 (or the up or down key in the box): +1 or -1 within 0..999.
@@ -30,7 +29,6 @@ public:
     QPushButton* BitBtn2;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 };

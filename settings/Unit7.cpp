@@ -3,7 +3,6 @@
 #include "platform/Application.h"
 #include "settings/AboutPicture.h"
 #include "settings/JpegDecoder.h"
-#include "widgets/WindowParts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,11 +32,10 @@ QPixmap aboutPicture() {
 
 } // namespace
 
-TForm7::TForm7(QWidget* parent) : QDialog(parent) {
+TForm7::TForm7(QWidget* parent) : LedgerDialog(parent) {
     Form7 = this;
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("О программе"));
-    WindowParts::useDialogFrame(this);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

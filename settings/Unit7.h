@@ -2,14 +2,13 @@
 #pragma once
 
 #include "platform/WindowHandle.h"
-
-#include <QDialog>
+#include "widgets/LedgerDialog.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class TForm7 : public QDialog {
+class TForm7 : public LedgerDialog {
     Q_OBJECT
 public:
     explicit TForm7(QWidget* parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include "platform/Application.h"
 #include "widgets/LedgerDialog.h"
-#include "widgets/WindowParts.h"
 
 #include "platform/HelpContext.h"
 #include "platform/Messages.h"
@@ -37,7 +36,6 @@ FilteredLineEdit* moneyBox(const char* name, QWidget* parent) { return FilteredL
 TForm9::TForm9(QWidget* parent) : LedgerDialog(parent) {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Настройка зарплаты"));
-    WindowParts::useDialogFrame(this);
 
     Edit1 = moneyBox("Edit1", this);
     Edit2 = moneyBox("Edit2", this);
@@ -73,7 +71,6 @@ TForm9::TForm9(QWidget* parent) : LedgerDialog(parent) {
     layout->addWidget(BitBtn1, 3, 0);
     layout->addWidget(BitBtn2, 3, 1);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
-    LedgerDialog::centreOnDesktop(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -9,13 +9,11 @@
 #include "store/DayArchive.h"
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
-#include "store/Unit15.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QThread>
 
 #include <memory>
@@ -25,27 +23,29 @@ namespace {
 int dotPauseMs = 500;
 int stallLimitMs = kArchiverStallLimitMs;
 
+BackupProgress& progress() {
+    static BackupProgress shown;
+    return shown;
+}
+
 QString backupFolder() { return State().programFolder + QStringLiteral("backup"); }
 
 void showProgress() {
-    TForm15* dots = Form15.get();
-    if (!dots)
+    if (!progress().show)
         return;
-    dots->show();
-    dots->repaint();
+    progress().show();
     QCoreApplication::processEvents();
 }
 
 // Six dots, half a second apart, letting window messages run between them.
 void growDots() {
-    TForm15* dots = Form15.get();
-    if (!dots)
+    if (!progress().showText)
         return;
-    dots->Label1->setText(QStringLiteral("Резервное копирование"));
-    dots->repaint();
+    QString text = QStringLiteral("Резервное копирование");
+    progress().showText(text);
     for (int i = 0; i < 6; ++i) {
-        dots->Label1->setText(dots->Label1->text() + QLatin1Char('.'));
-        dots->repaint();
+        text += QLatin1Char('.');
+        progress().showText(text);
         QThread::msleep(dotPauseMs);
         QCoreApplication::processEvents();
     }
@@ -124,6 +124,8 @@ QString runArchiver(const DayArchive& archive) {
 
 void SetProgressDotPause(int ms) { dotPauseMs = ms; }
 
+void SetBackupProgress(BackupProgress shown) { progress() = std::move(shown); }
+
 void SetArchiverStallLimit(int ms) { stallLimitMs = ms; }
 
 QString ArchiveName(const QDate& day) { return DayArchive(QString(), day).name(); }
@@ -180,6 +182,6 @@ void StartupBackup() {
     engine.closeTables();
     BackupTablesOfDay(QDate::currentDate());
     engine.openTables();
-    if (TForm15* dots = Form15.existing())
-        dots->close();
+    if (progress().close)
+        progress().close();
 }

@@ -8,6 +8,17 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
+// The window the start-up backup shows while it archives. The store holds no windows: the program
+// names its progress window here when it makes its windows; without one the backup runs unseen.
+struct BackupProgress {
+    std::function<void()> show;                     // shown and drawn at once
+    std::function<void(const QString&)> showText;   // "Резервное копирование" and its dots, drawn at once
+    std::function<void()> close;                    // closed, if it was ever shown
+};
+void SetBackupProgress(BackupProgress progress);
+
 // How long the archiver may do nothing at all (no processor time, no reads or writes) before the
 // start gives up on it, in milliseconds. However long it takes, an archiver that works is waited for.
 constexpr int kArchiverStallLimitMs = 120000;

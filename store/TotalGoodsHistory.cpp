@@ -2,7 +2,6 @@
 
 #include "platform/RegionalSettings.h"
 #include "store/Ledger.h"
-#include "store/Unit14.h"
 #include "store/procedures.h"
 
 #include <QDate>
@@ -44,17 +43,19 @@ bool holdsTwoRowsOrMore(Query& query, const QDate& today) {
 
 // The chart follows the history only when it already had a line to draw; otherwise it goes blank
 // until it is opened again. A chart window not made yet reads the history when it is.
+std::function<void(bool)>& historyChart() {
+    static std::function<void(bool)> follow;
+    return follow;
+}
+
 void keepChartInStep(bool hadALine) {
-    TForm14* chart = Form14.existing();
-    if (!chart)
-        return;
-    if (hadALine)
-        chart->openQuery();
-    else
-        chart->closeQuery();
+    if (historyChart())
+        historyChart()(hadALine);
 }
 
 } // namespace
+
+void SetHistoryChart(std::function<void(bool)> follow) { historyChart() = std::move(follow); }
 
 void UpdateTotalGoodsHistory() {
     // A query of its own, so the work query of the operation that called it keeps its rows.

@@ -3,33 +3,48 @@
 #include "platform/Application.h"
 #include "platform/DisplayMode.h"
 #include "platform/Messages.h"
+#include "widgets/WindowKeys.h"
 #include "widgets/WindowParts.h"
 
 #include <QApplication>
-#include <QDateTimeEdit>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
 namespace {
 
-// The window that lost the activation to a message box and has not had it back yet. Only one
-// box is open at a time, so one window at most waits for its activation to come back.
+// The window that lost the activation to a message box or to a dialog one of its controls opened,
+// and has not had it back yet. Only one such window is in front at a time, so one window at most waits.
 QPointer<LedgerDialog>& awaitingReturn() {
     static QPointer<LedgerDialog> window;
     return window;
 }
 
-// Once the activation goes anywhere else than to a box or back to the waiting window, the next
-// activation of that window is a new one.
+// A modal dialog that one of the window's controls opened (a colour box's colour dialog): the user
+// is still at work in the window. A dialog the window itself opens (a file dialog) counts as another
+// window, as it always has.
+bool openedByAControlOf(const QWidget* dialog, const QWidget* window) {
+    if (!dialog || !dialog->isModal())
+        return false;
+    const QWidget* opener = dialog->parentWidget();
+    return opener && opener != window && opener->window() == window;
+}
+
+QWidget* widgetOf(const QWindow* window) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
+
+// Once the activation goes anywhere else than to a box, to a dialog a control of the waiting window
+// opened or back to the waiting window, the next activation of that dialog is a new one.
 void forgetReturnWhenFocusMovesOn(QWindow* focused) {
     LedgerDialog* waiting = awaitingReturn();
     if (!waiting || !focused || Messages::isOpen())
         return;
-    if (focused != waiting->windowHandle())
+    if (focused != waiting->windowHandle() && !openedByAControlOf(widgetOf(focused), waiting))
         awaitingReturn() = nullptr;
 }
 
@@ -57,15 +72,29 @@ void LedgerDialog::centreOnDesktop(QWidget* window) {
         window->move(frame.topLeft());
         return;
     }
-    // Not framed yet: the position given is where the inside will stand.
-    const QMargins margins = DisplayMode::frameMargins(window);
+    // Not framed yet: the position given is where the inside will stand. A window without a frame
+    // gets none.
+    const QMargins margins = window->windowFlags().testFlag(Qt::FramelessWindowHint)
+                                 ? QMargins()
+                                 : DisplayMode::frameMargins(window);
     frame = frame.marginsAdded(margins);
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft() + QPoint(margins.left(), margins.top()));
 }
 
+void LedgerDialog::bringToFront(QWidget* window) {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 bool LedgerDialog::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate && Messages::isOpen()) {
+    if (e->type() == QEvent::WindowDeactivate &&
+        (Messages::isOpen() || openedByAControlOf(QApplication::activeModalWidget(), this))) {
         awaitingReturn() = this;
     } else if (e->type() == QEvent::WindowActivate) {
         const bool returning = awaitingReturn() == this && !Messages::isOpen();
@@ -77,39 +106,11 @@ bool LedgerDialog::event(QEvent* e) {
     return QDialog::event(e);
 }
 
-void LedgerDialog::watchButtonsAndDatePickers() {
-    for (QWidget* child : findChildren<QWidget*>()) {
-        if (qobject_cast<QDateTimeEdit*>(child) || qobject_cast<QPushButton*>(child)) {
-            child->removeEventFilter(this);
-            child->installEventFilter(this);
-        }
-    }
-}
-
-bool LedgerDialog::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, e);
-    const auto* key = static_cast<QKeyEvent*>(e);
-    // The key reached the button itself, so the button has the focus.
-    if (auto* button = qobject_cast<QPushButton*>(watched)) {
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
-            button->isEnabled()) {
-            button->click();
-            return true;
-        }
-    } else if (qobject_cast<QDateTimeEdit*>(watched)) {
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier;
-        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-            focusNextPrevChild(key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
 void LedgerDialog::showEvent(QShowEvent* e) {
-    watchButtonsAndDatePickers();
-    centreOnDesktop(this);
+    WindowKeys::watch(this);
+    // A window the user has maximised (the chart) stays where the window manager put it.
+    if (!isMaximized() && !isFullScreen())
+        centreOnDesktop(this);
     QDialog::showEvent(e);
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/WindowParts.h"
 
+#include "widgets/GridColumns.h"
 #include "widgets/RowColourDelegate.h"
 
 #include <QDialog>
@@ -65,9 +66,12 @@ QTableView* WindowParts::dataGrid(QWidget* parent, const char* name) {
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One Tab stop: Tab leaves the grid for the next control instead of walking its cells.
+    view->setTabKeyNavigation(false);
     view->verticalHeader()->setDefaultSectionSize(18);
     view->verticalHeader()->setFixedWidth(12);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->setItemDelegate(new RowColourDelegate(view));
+    GridColumns::keepFitted(view);
     return view;
 }

@@ -27,7 +27,7 @@ public:
     // The window's default button, disabled until the enabling timer finds the input complete.
     static QPushButton* confirmButton(QWidget* parent, const char* name, const QString& caption);
     // A read-only grid of whole rows, one current row, 18-pixel rows behind a narrow row marker, painted
-    // in the colour scheme.
+    // in the colour scheme; one Tab stop, its columns fitted to their text (GridColumns).
     static QTableView* dataGrid(QWidget* parent, const char* name);
     // The enabling timer "Timer1", 100 ms, not started.
     static QTimer* enablingTimer(QObject* parent);

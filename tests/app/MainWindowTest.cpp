@@ -508,3 +508,31 @@ TEST_F(MainWindowTest, AnErrorInAHandlerStopsWhereTheHandlerIsCalled) {
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("oper"))) << boxes[0].text.toStdString();
     EXPECT_FALSE(Application::instance()->endRequested());
 }
+
+// Guards: every column stood 100 pixels wide at every size, so the journal showed "Петренко0002…"
+// and article names were cut while a third of each grid stood empty.
+TEST_F(MainWindowTest, GridColumnsShowTheirTextWholeAndLeaveTheRestToTheNames) {
+    setSalary();
+    const int id = addAgent(QStringLiteral("Петров"));
+    addGoods(id, QStringLiteral("Хлеб бородинский нар"), QStringLiteral("4"), QStringLiteral("20"),
+             QStringLiteral("80"));
+    exec(QStringLiteral("INSERT INTO oper VALUES(\"%1\",\"05.03.2004\",\"10:00:00\",\"Приход\",\"Петренко-Старовойтов О.П.\","
+                        "\"Хлеб бородинский нар\",\"4\",\"20\",\"80\")")
+             .arg(id));
+    DisplayMode::simulate(QSize(1024, 768), true);
+    ASSERT_TRUE(start());
+    Form1->Timer1Timer();
+    QCoreApplication::processEvents();
+    for (QTableView* grid : {Form1->DBGrid1, Form1->DBGrid2}) {
+        int total = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const QString text = grid->model()->index(0, c).data().toString();
+            // The text and a margin of a few pixels either side.
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text) + 6)
+                << grid->objectName().toStdString() << " " << text.toStdString();
+            total += grid->columnWidth(c);
+        }
+        EXPECT_EQ(total, grid->viewport()->width()) << grid->objectName().toStdString();
+    }
+}

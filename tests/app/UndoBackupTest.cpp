@@ -11,7 +11,7 @@
 #include "store/ProgramState.h"
 #include "store/Restore.h"
 #include "store/UndoSnapshot.h"
-#include "store/Unit15.h"
+#include "settings/Unit15.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>

@@ -342,6 +342,15 @@ void DesktopFixture::type(const QString& text) const {
     QThread::msleep(300);
 }
 
+void DesktopFixture::minimise(const QString& window) const {
+    x(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), window});
+}
+
+bool DesktopFixture::minimised(const QString& window) const {
+    return propertyValues(x(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")}))
+        .contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+}
+
 void DesktopFixture::menuCommand(int menu, int item) const {
     keys({QStringLiteral("alt")});
     QStringList path;
@@ -397,6 +406,23 @@ void DesktopFixture::seedTwoAgents() const {
                QStringLiteral("INSERT INTO realizators VALUES(21,'Petrov','Ivan','Sergeevich','AB123456','Kiev',80,0);"
                               "INSERT INTO realizators VALUES(22,'Sidorenko','Oleg','Petrovich','CD654321','Lviv',0,0);"));
     writeTable(QStringLiteral("tovar"), QStringLiteral("INSERT INTO tovar VALUES(21,'Bread',4,20,80);"));
+}
+
+void DesktopFixture::setSettingBeforeStart(const QString& key, const QString& value) const {
+    QFile ini(folder + QStringLiteral("Zelmar.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = ini.readAll().split('\n');
+    ini.close();
+    bool found = false;
+    for (QByteArray& line : lines) {
+        if (!found && line.toLower().startsWith(key.toLower().toLatin1() + '=')) {
+            line = key.toLatin1() + '=' + value.toLatin1() + '\r';
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << key;
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(lines.join('\n'));
 }
 
 QString DesktopFixture::setting(const QString& section, const QString& key) const {

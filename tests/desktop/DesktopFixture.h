@@ -54,6 +54,8 @@ protected:
     // Inside of the window and its frame, in screen co-ordinates.
     QRect innerGeometry(const QString& window) const;
     QRect frameGeometry(const QString& window) const;
+    // The window manager has minimised (iconified) the window.
+    bool minimised(const QString& window) const;
     // The uppermost managed window of that title ("" when none).
     QString windowTitled(const QString& title) const;
 
@@ -77,6 +79,8 @@ protected:
     void keys(const QStringList& names) const;
     void key(const QString& name) const { keys({name}); }
     void type(const QString& text) const;
+    // Minimises a window as its frame's button does.
+    void minimise(const QString& window) const;
     // Opens a command of the main window's menu with the keyboard: Alt, then the menu and item
     // by their positions (from 0).
     void menuCommand(int menu, int item) const;
@@ -96,6 +100,9 @@ protected:
     void seedTwoAgents() const;
     // A key of the settings file (Windows-1251).
     QString setting(const QString& section, const QString& key) const;
+    // Gives a key of the settings file another value before the program starts (a plain ASCII
+    // value; the key's name is unique in the file).
+    void setSettingBeforeStart(const QString& key, const QString& value) const;
 
     // Runs an X tool on the desktop; its standard output.
     QString x(const QString& program, const QStringList& arguments) const;

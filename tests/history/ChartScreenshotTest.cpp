@@ -1,6 +1,6 @@
 // What the owner sees: the chart with a few days of history, drawn by a real X server, saved as a
 // picture and checked for its red line and its silver-to-white background. Runs under Xvfb only.
-#include "store/Unit14.h"
+#include "settings/Unit14.h"
 #include "tests/history/HistoryFolderTest.h"
 
 #include <QChartView>

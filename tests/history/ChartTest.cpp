@@ -3,7 +3,7 @@
 // mouse on the real view.
 #include "platform/RegionalSettings.h"
 #include "store/TotalGoodsHistory.h"
-#include "store/Unit14.h"
+#include "settings/Unit14.h"
 #include "tests/history/HistoryFolderTest.h"
 
 #include <QChart>

@@ -1,7 +1,7 @@
 // The history update: one row per day holding the value of every goods line of every agent, added
 // on the first update of a day and changed by the later ones, earlier days left as they were.
 #include "store/TotalGoodsHistory.h"
-#include "store/Unit14.h"
+#include "settings/Unit14.h"
 #include "tests/history/HistoryFolderTest.h"
 
 #include <utility>

@@ -1,13 +1,11 @@
-#include "store/Unit15.h"
+#include "settings/Unit15.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 WindowHandle<TForm15> Form15;
 
-TForm15::TForm15(QWidget* parent) : QDialog(parent) {
+TForm15::TForm15(QWidget* parent) : LedgerDialog(parent) {
     setObjectName(QStringLiteral("Form15"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -23,7 +21,25 @@ TForm15::TForm15(QWidget* parent) : QDialog(parent) {
     // Room for the six dots the backup adds.
     resize(Label1->fontMetrics().horizontalAdvance(QStringLiteral("Резервное копирование......")) + 32,
            Label1->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    LedgerDialog::centreOnDesktop(this);
     Form15 = this;
+}
+
+BackupProgress TForm15::progress() {
+    return {[] {
+                if (TForm15* dots = Form15.get()) {
+                    dots->show();
+                    dots->repaint();
+                }
+            },
+            [](const QString& text) {
+                if (TForm15* dots = Form15.get()) {
+                    dots->Label1->setText(text);
+                    dots->repaint();
+                }
+            },
+            [] {
+                if (TForm15* dots = Form15.existing())
+                    dots->close();
+            }};
 }

@@ -1,8 +1,9 @@
-#include "store/Unit14.h"
+#include "settings/Unit14.h"
 
 #include "platform/RegionalSettings.h"
 #include "widgets/ChartLook.h"
 #include "store/Ledger.h"
+#include "store/TotalGoodsHistory.h"
 
 #include <QChart>
 #include <QChartView>
@@ -45,29 +46,38 @@ double niceStep(double rough) {
 
 } // namespace
 
-TForm14::TForm14(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint) {
-    // The close button comes with the system menu of the title bar; minimising is not offered.
+TForm14::TForm14(QWidget* parent) : LedgerDialog(parent) {
+    // Unlike the other dialogs the chart can be resized and maximised. The close button comes with
+    // the system menu of the title bar; minimising is not offered.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("График общего товара"));
     resize(kDesignRect.size());
     buildChart();
     placeChart();
-    centreOnDesktop();
+    LedgerDialog::centreOnDesktop(this);
 
     Query1.setSql(QStringLiteral("SELECT * FROM info ORDER BY i_date"));
     // Tools and tests may create the window before the ledger exists; the query is then opened by
     // the first openQuery. Any other failure is the engine's and is not caught.
     if (Ledger::isOpen())
         openQuery();
-    // Only a window that was built completely becomes the program's chart window.
+    // Only a window that was built completely becomes the program's chart window and follows the
+    // history.
     Form14 = this;
+    SetHistoryChart([this](bool historyHadALine) {
+        if (historyHadALine)
+            openQuery();
+        else
+            closeQuery();
+    });
 }
 
 TForm14::~TForm14() {
-    if (Form14 == this)
+    if (Form14 == this) {
         Form14 = nullptr;
+        SetHistoryChart(nullptr);
+    }
 }
 
 void TForm14::buildChart() {
@@ -102,16 +112,6 @@ void TForm14::placeChart() {
     Chart1->setGeometry(fills ? rect() : kDesignRect);
 }
 
-void TForm14::centreOnDesktop() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    // Moving before the first show also keeps the dialog from placing itself over its parent.
-    move(frame.topLeft());
-}
-
 void TForm14::setChartFillsWindow(bool fill) {
     if (fills == fill)
         return;
@@ -120,14 +120,14 @@ void TForm14::setChartFillsWindow(bool fill) {
 }
 
 void TForm14::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
+    LedgerDialog::resizeEvent(event);
     placeChart();
 }
 
 void TForm14::showEvent(QShowEvent* event) {
     if (seriesStale)
         drawSeriesNow();
-    QDialog::showEvent(event);
+    LedgerDialog::showEvent(event);
 }
 
 void TForm14::openQuery() {
@@ -225,7 +225,7 @@ bool TForm14::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return LedgerDialog::eventFilter(watched, event);
 }
 
 bool TForm14::pressMouse(QMouseEvent* event) {

@@ -5,8 +5,8 @@
 
 #include "platform/WindowHandle.h"
 #include "platform/engine/Query.h"
+#include "widgets/LedgerDialog.h"
 
-#include <QDialog>
 #include <QPoint>
 #include <QRect>
 
@@ -18,7 +18,7 @@ class QMouseEvent;
 class QRubberBand;
 class QValueAxis;
 
-class TForm14 : public QDialog {
+class TForm14 : public LedgerDialog {
     Q_OBJECT
 
 public:
@@ -44,7 +44,6 @@ protected:
 private:
     void buildChart();
     void placeChart();
-    void centreOnDesktop();
     void drawSeries();
     void drawSeriesNow();
     void showFullRange();
