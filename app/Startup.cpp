@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "app/Unit12.h"
+#include "paradox/ParadoxImport.h"
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
@@ -46,6 +47,9 @@ bool Startup::run(const QString& programFolder) {
                            .arg(programFolder));
         return false;
     }
+    // Tables left by the old program are carried over before anything looks at them as tables of ours.
+    if (!ParadoxImport::atStart(programFolder))
+        return false;
     if (!missingTable().isEmpty()) {
         Messages::show(QStringLiteral("База данный повреждена. Переустановите программу!!!"));
         return false;
