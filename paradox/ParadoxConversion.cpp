@@ -13,6 +13,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,9 +56,16 @@ QString insertStatement(const TableDef& def) {
     return QStringLiteral("INSERT INTO \"%1\" VALUES(%2)").arg(def.name, marks.join(QLatin1Char(',')));
 }
 
-// One field of the record bound to its parameter; an empty field is NULL, as the ledger keeps it.
+// Two digits of `value` at `out`.
+void twoDigits(char* out, int value) {
+    out[0] = char('0' + value / 10 % 10);
+    out[1] = char('0' + value % 10);
+}
+
+// One field of the record bound to its parameter; an empty field is NULL, as the ledger keeps it. The
+// text bound lives in `buffer` until the row is stepped.
 void bindField(ParadoxTable& table, const char* record, const FieldDef& field, int index, sqlite3_stmt* insert,
-               long long* maxId) {
+               std::string* buffer, long long* maxId) {
     bool empty = false;
     const int parameter = index + 1;
     switch (field.type) {
@@ -65,14 +73,12 @@ void bindField(ParadoxTable& table, const char* record, const FieldDef& field, i
         const QByteArray bytes = table.alpha(record, index, &empty);
         if (empty)
             break;
-        QString text;
         int badByte = 0;
-        if (!Windows1251::decode(bytes, &text, &badByte))
+        if (!Windows1251::toUtf8(bytes, buffer, &badByte))
             throw ParadoxError(table.fileName(), QStringLiteral("в поле %1 байт 0x%2, которого нет в кодировке Windows-1251")
                                                      .arg(field.name)
                                                      .arg(badByte, 2, 16, QLatin1Char('0')));
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(insert, parameter, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, parameter, buffer->data(), int(buffer->size()), SQLITE_STATIC);
         return;
     }
     case FieldType::Number: {
@@ -86,8 +92,13 @@ void bindField(ParadoxTable& table, const char* record, const FieldDef& field, i
     case FieldType::Date: {
         const QDate date = table.date(record, index, &empty);
         if (!empty) {
-            const QByteArray iso = date.toString(Qt::ISODate).toLatin1();
-            sqlite3_bind_text(insert, parameter, iso.constData(), iso.size(), SQLITE_TRANSIENT);
+            // ISO "YYYY-MM-DD", as the ledger stores dates.
+            buffer->assign("0000-00-00");
+            twoDigits(&(*buffer)[0], date.year() / 100);
+            twoDigits(&(*buffer)[2], date.year());
+            twoDigits(&(*buffer)[5], date.month());
+            twoDigits(&(*buffer)[8], date.day());
+            sqlite3_bind_text(insert, parameter, buffer->data(), 10, SQLITE_STATIC);
             return;
         }
         break;
@@ -95,9 +106,11 @@ void bindField(ParadoxTable& table, const char* record, const FieldDef& field, i
     case FieldType::Time: {
         const int seconds = table.timeSeconds(record, index, &empty);
         if (!empty) {
-            char hms[16];
-            std::snprintf(hms, sizeof hms, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-            sqlite3_bind_text(insert, parameter, hms, 8, SQLITE_TRANSIENT);
+            buffer->assign("00:00:00");
+            twoDigits(&(*buffer)[0], seconds / 3600);
+            twoDigits(&(*buffer)[3], seconds / 60 % 60);
+            twoDigits(&(*buffer)[6], seconds % 60);
+            sqlite3_bind_text(insert, parameter, buffer->data(), 8, SQLITE_STATIC);
             return;
         }
         break;
@@ -132,11 +145,12 @@ void ParadoxConversion::copyRows(ParadoxTable& table, const TableDef& def, sqlit
         throw SqliteFailure(QString::fromUtf8(sqlite3_errmsg(db)));
     std::unique_ptr<sqlite3_stmt, StatementCloser> insert(prepared);
     int row = 0;
+    std::vector<std::string> buffers(size_t(def.fields.size()));
     table.forEachRecord([&](const char* record) {
         ++row;
         try {
             for (int i = 0; i < def.fields.size(); ++i)
-                bindField(table, record, def.fields.at(i), i, prepared, maxId);
+                bindField(table, record, def.fields.at(i), i, prepared, &buffers[size_t(i)], maxId);
         } catch (const ParadoxError& error) {
             throw ParadoxError(error.file(), QStringLiteral("строка %1: %2").arg(row).arg(error.problem()));
         }
@@ -164,6 +178,7 @@ int ParadoxConversion::copyTable(ParadoxTable& table, const TableDef& def, const
         throw SqliteFailure(QStringLiteral("не удалось создать %1").arg(path));
     run(db.get(), QStringLiteral("PRAGMA journal_mode=OFF"));
     run(db.get(), QStringLiteral("PRAGMA synchronous=OFF"));
+    run(db.get(), QStringLiteral("PRAGMA cache_size=-65536"));
     run(db.get(), QStringLiteral("BEGIN"));
     const QStringList create = def.createStatements();
     run(db.get(), create.first());

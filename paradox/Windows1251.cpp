@@ -42,3 +42,26 @@ bool Windows1251::decode(const QByteArray& bytes, QString* text, int* badByte) {
     }
     return true;
 }
+
+bool Windows1251::toUtf8(const QByteArray& bytes, std::string* utf8, int* badByte) {
+    const auto& table = characters();
+    utf8->clear();
+    for (const char byte : bytes) {
+        const char16_t c = table[quint8(byte)];
+        if (c == 0) {
+            *badByte = quint8(byte);
+            return false;
+        }
+        if (c < 0x80) {
+            utf8->push_back(char(c));
+        } else if (c < 0x800) {
+            utf8->push_back(char(0xC0 | (c >> 6)));
+            utf8->push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            utf8->push_back(char(0xE0 | (c >> 12)));
+            utf8->push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            utf8->push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return true;
+}

@@ -85,6 +85,11 @@ QVector<ParadoxWriter::Field> ParadoxWriter::ledgerFields(const TableDef& table)
 
 bool ParadoxWriter::write(const QString& path, const QVector<Field>& fields, const QVector<Row>& rows,
                           int autoincCounter, int codePage) {
+    return write(path, fields, rows.size(), [&rows](int i) { return rows.at(i); }, autoincCounter, codePage);
+}
+
+bool ParadoxWriter::write(const QString& path, const QVector<Field>& fields, int count,
+                          const std::function<Row(int)>& rowAt, int autoincCounter, int codePage) {
     QFile::remove(path);
     pxdoc_t* doc = PX_new();
     // The library owns the field list from here on and frees it with the document.
@@ -105,7 +110,8 @@ bool ParadoxWriter::write(const QString& path, const QVector<Field>& fields, con
     const int size = PX_get_recordsize(doc);
     QByteArray record(size, '\0');
     bool ok = true;
-    for (const Row& row : rows) {
+    for (int n = 0; n < count && ok; ++n) {
+        const Row row = rowAt(n);
         record.fill('\0');
         int offset = 0;
         for (int i = 0; i < fields.size(); ++i) {

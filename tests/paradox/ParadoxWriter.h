@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class ParadoxWriter {
 public:
     struct Field {
@@ -28,6 +30,9 @@ public:
     static QVector<Field> ledgerFields(const TableDef& table);
     // Writes the table file; false when the library refused.
     static bool write(const QString& path, const QVector<Field>& fields, const QVector<Row>& rows,
+                      int autoincCounter = 0, int codePage = 1252);
+    // The same with `count` rows made one at a time by `rowAt` (for tables too large to hold).
+    static bool write(const QString& path, const QVector<Field>& fields, int count, const std::function<Row(int)>& rowAt,
                       int autoincCounter = 0, int codePage = 1252);
 
     // Windows-1251 bytes of a text.
