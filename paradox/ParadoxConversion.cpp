@@ -2,6 +2,7 @@
 
 #include "paradox/ParadoxLayout.h"
 #include "paradox/ParadoxTable.h"
+#include "paradox/RowBatchQueue.h"
 #include "paradox/Windows1251.h"
 #include "platform/FileNames.h"
 #include "platform/engine/Catalogue.h"
@@ -9,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,69 +65,113 @@ void twoDigits(char* out, int value) {
     out[1] = char('0' + value % 10);
 }
 
-// One field of the record bound to its parameter; an empty field is NULL, as the ledger keeps it. The
-// text bound lives in `buffer` until the row is stepped.
-void bindField(ParadoxTable& table, const char* record, const FieldDef& field, int index, sqlite3_stmt* insert,
-               std::string* buffer, long long* maxId) {
+// One field of the record as the new table stores it: an empty field is NULL, as the ledger keeps it.
+void convertField(ParadoxTable& table, const char* record, const FieldDef& field, int index, ConvertedCell* cell,
+                  long long* maxId) {
     bool empty = false;
-    const int parameter = index + 1;
+    cell->kind = ConvertedCell::Kind::Null;
     switch (field.type) {
     case FieldType::Alpha: {
         const QByteArray bytes = table.alpha(record, index, &empty);
         if (empty)
-            break;
+            return;
         int badByte = 0;
-        if (!Windows1251::toUtf8(bytes, buffer, &badByte))
+        if (!Windows1251::toUtf8(bytes, &cell->text, &badByte))
             throw ParadoxError(table.fileName(), QStringLiteral("в поле %1 байт 0x%2, которого нет в кодировке Windows-1251")
                                                      .arg(field.name)
                                                      .arg(badByte, 2, 16, QLatin1Char('0')));
-        sqlite3_bind_text(insert, parameter, buffer->data(), int(buffer->size()), SQLITE_STATIC);
+        cell->kind = ConvertedCell::Kind::Text;
         return;
     }
-    case FieldType::Number: {
-        const double value = table.number(record, index, &empty);
-        if (!empty) {
-            sqlite3_bind_double(insert, parameter, value);
-            return;
-        }
-        break;
-    }
+    case FieldType::Number:
+        cell->real = table.number(record, index, &empty);
+        if (!empty)
+            cell->kind = ConvertedCell::Kind::Real;
+        return;
     case FieldType::Date: {
         const QDate date = table.date(record, index, &empty);
-        if (!empty) {
-            // ISO "YYYY-MM-DD", as the ledger stores dates.
-            buffer->assign("0000-00-00");
-            twoDigits(&(*buffer)[0], date.year() / 100);
-            twoDigits(&(*buffer)[2], date.year());
-            twoDigits(&(*buffer)[5], date.month());
-            twoDigits(&(*buffer)[8], date.day());
-            sqlite3_bind_text(insert, parameter, buffer->data(), 10, SQLITE_STATIC);
+        if (empty)
             return;
-        }
-        break;
+        // ISO "YYYY-MM-DD", as the ledger stores dates.
+        cell->text.assign("0000-00-00");
+        twoDigits(&cell->text[0], date.year() / 100);
+        twoDigits(&cell->text[2], date.year());
+        twoDigits(&cell->text[5], date.month());
+        twoDigits(&cell->text[8], date.day());
+        cell->kind = ConvertedCell::Kind::Text;
+        return;
     }
     case FieldType::Time: {
         const int seconds = table.timeSeconds(record, index, &empty);
-        if (!empty) {
-            buffer->assign("00:00:00");
-            twoDigits(&(*buffer)[0], seconds / 3600);
-            twoDigits(&(*buffer)[3], seconds / 60 % 60);
-            twoDigits(&(*buffer)[6], seconds % 60);
-            sqlite3_bind_text(insert, parameter, buffer->data(), 8, SQLITE_STATIC);
+        if (empty)
             return;
-        }
-        break;
+        cell->text.assign("00:00:00");
+        twoDigits(&cell->text[0], seconds / 3600);
+        twoDigits(&cell->text[3], seconds / 60 % 60);
+        twoDigits(&cell->text[6], seconds % 60);
+        cell->kind = ConvertedCell::Kind::Text;
+        return;
     }
     case FieldType::Autoinc: {
         const int id = table.autoinc(record, index, &empty);
         if (empty || id <= 0)
             throw ParadoxError(table.fileName(), QStringLiteral("пустой или неверный номер в поле %1").arg(field.name));
-        sqlite3_bind_int64(insert, parameter, id);
+        cell->integer = id;
+        cell->kind = ConvertedCell::Kind::Integer;
         *maxId = std::max<long long>(*maxId, id);
         return;
     }
     }
-    sqlite3_bind_null(insert, parameter);
+}
+
+void bindCell(sqlite3_stmt* insert, int parameter, const ConvertedCell& cell) {
+    switch (cell.kind) {
+    case ConvertedCell::Kind::Null:
+        sqlite3_bind_null(insert, parameter);
+        break;
+    case ConvertedCell::Kind::Real:
+        sqlite3_bind_double(insert, parameter, cell.real);
+        break;
+    case ConvertedCell::Kind::Integer:
+        sqlite3_bind_int64(insert, parameter, cell.integer);
+        break;
+    case ConvertedCell::Kind::Text:
+        sqlite3_bind_text(insert, parameter, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
+        break;
+    }
+}
+
+// Reads every record of the table into batches of converted rows for the writer; a failure is kept
+// for the writer to raise.
+void readRows(ParadoxTable& table, const TableDef& def, RowBatchQueue* queue, long long* maxId,
+              std::exception_ptr* failure) {
+    try {
+        std::unique_ptr<RowBatch> batch = queue->emptyBatch();
+        int row = 0;
+        table.forEachRecord([&](const char* record) {
+            if (!batch)
+                return false; // the writer has stopped
+            ++row;
+            if (batch->rows == 0)
+                batch->firstRow = row;
+            try {
+                for (int i = 0; i < def.fields.size(); ++i)
+                    convertField(table, record, def.fields.at(i), i, &batch->cell(batch->rows, i), maxId);
+            } catch (const ParadoxError& error) {
+                throw ParadoxError(error.file(), QStringLiteral("строка %1: %2").arg(row).arg(error.problem()));
+            }
+            if (++batch->rows == RowBatchQueue::kRowsPerBatch) {
+                queue->push(std::move(batch));
+                batch = queue->emptyBatch();
+            }
+            return true;
+        });
+        if (batch && batch->rows > 0)
+            queue->push(std::move(batch));
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    queue->finish();
 }
 
 } // namespace
@@ -138,32 +185,39 @@ int ParadoxConversion::paradoxTablesIn(const QString& folder) {
     return count;
 }
 
+// The library reads the old table in one thread while SQLite writes the new one in this one.
 void ParadoxConversion::copyRows(ParadoxTable& table, const TableDef& def, sqlite3* db, long long* maxId) {
     sqlite3_stmt* prepared = nullptr;
     const QByteArray sql = insertStatement(def).toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &prepared, nullptr) != SQLITE_OK)
         throw SqliteFailure(QString::fromUtf8(sqlite3_errmsg(db)));
     std::unique_ptr<sqlite3_stmt, StatementCloser> insert(prepared);
-    int row = 0;
-    std::vector<std::string> buffers(size_t(def.fields.size()));
-    table.forEachRecord([&](const char* record) {
-        ++row;
-        try {
-            for (int i = 0; i < def.fields.size(); ++i)
-                bindField(table, record, def.fields.at(i), i, prepared, &buffers[size_t(i)], maxId);
-        } catch (const ParadoxError& error) {
-            throw ParadoxError(error.file(), QStringLiteral("строка %1: %2").arg(row).arg(error.problem()));
+    RowBatchQueue queue(def.fields.size());
+    std::exception_ptr readFailure;
+    std::thread reader(readRows, std::ref(table), std::cref(def), &queue, maxId, &readFailure);
+    try {
+        while (std::unique_ptr<RowBatch> batch = queue.pop()) {
+            for (int r = 0; r < batch->rows; ++r) {
+                for (int i = 0; i < batch->fields; ++i)
+                    bindCell(prepared, i + 1, batch->cell(r, i));
+                if (sqlite3_step(prepared) != SQLITE_DONE) {
+                    if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_PRIMARYKEY)
+                        throw ParadoxError(table.fileName(),
+                                           QStringLiteral("строка %1: номер реализатора повторяется").arg(batch->firstRow + r));
+                    throw SqliteFailure(QString::fromUtf8(sqlite3_errmsg(db)));
+                }
+                sqlite3_reset(prepared);
+            }
+            queue.giveBack(std::move(batch));
         }
-        if (sqlite3_step(prepared) != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(db);
-            if (code == SQLITE_CONSTRAINT_PRIMARYKEY)
-                throw ParadoxError(table.fileName(), QStringLiteral("строка %1: номер реализатора повторяется").arg(row));
-            throw SqliteFailure(QString::fromUtf8(sqlite3_errmsg(db)));
-        }
-        sqlite3_reset(prepared);
-        sqlite3_clear_bindings(prepared);
-        return true;
-    });
+    } catch (...) {
+        queue.stop();
+        reader.join();
+        throw;
+    }
+    reader.join();
+    if (readFailure)
+        std::rethrow_exception(readFailure);
 }
 
 // The table is made without its indexes, which are built once the rows are in: faster for a large
