@@ -14,8 +14,8 @@ extern "C" {
 
 namespace {
 
-// The bytes read to tell a table of this program from a Paradox table.
-constexpr int kFixedHeaderBytes = 0x58;
+// The first bytes of the header, read before the library is given the file.
+constexpr int kFixedHeaderBytes = 0x60;
 constexpr long kEmptyFourBytes = std::numeric_limits<int>::min(); // four zero bytes, as the library reads them
 // Day 1 of the engine's dates is 1 January of year 1: its serial day number.
 constexpr long kSerialDayOfDayZero = 1721425;
@@ -44,6 +44,34 @@ ParadoxTable::Type typeOf(int code) {
 }
 
 bool startsLikeSqlite(const QByteArray& head) { return head.startsWith("SQLite format 3"); }
+
+quint32 littleEndian(const QByteArray& bytes, int at, int length) {
+    quint32 value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+// What in the header would have the library work without end: data blocks the file does not hold
+// (it follows the header's block count), or encryption (it decrypts every block for each block
+// header it reads). The old program's tables are never encrypted.
+QString headerFault(const QByteArray& head, long long size) {
+    const int headerSize = int(littleEndian(head, 0x02, 2));
+    const int fileType = quint8(head.at(0x04));
+    const int blockKilobytes = quint8(head.at(0x05));
+    const long long blocks = littleEndian(head, 0x0E, 2);
+    if (headerSize == 0 || (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB) || blockKilobytes < 1 ||
+        blockKilobytes > 32)
+        return QStringLiteral("не является таблицей Paradox");
+    const long long needed = headerSize + blocks * blockKilobytes * 0x400LL;
+    if (needed > size)
+        return QStringLiteral("файл обрезан: по заголовку в нем %1 байт, а на диске %2").arg(needed).arg(size);
+    const quint32 encryption = littleEndian(head, 0x25, 4);
+    const quint32 laterEncryption = littleEndian(head, 0x5C, 4);
+    if ((encryption != 0 && encryption != 0xFF00FF00u) || (encryption == 0xFF00FF00u && laterEncryption != 0))
+        return QStringLiteral("таблица зашифрована паролем");
+    return QString();
+}
 
 // Restores the library's list of data blocks after a read that handed it a part of the list.
 class BlockWindow {
@@ -88,6 +116,9 @@ ParadoxTable::ParadoxTable(const QString& path, const QString& tableFileName, bo
     probe.close();
     if (startsLikeSqlite(head) || head.size() < kFixedHeaderBytes)
         fail(QStringLiteral("не является таблицей Paradox"));
+    const QString fault = headerFault(head, size);
+    if (!fault.isEmpty())
+        fail(fault);
     file.reset(std::fopen(QFile::encodeName(path).constData(), "rb"));
     if (!file)
         fail(QStringLiteral("файл не открывается (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));

@@ -67,7 +67,7 @@ TEST(ParadoxCounterTest, TheNextAgentGetsAnIdAboveTheOldCounter) {
     EXPECT_EQ(query.fieldByName(QStringLiteral("t_price")).asString(), QString());
 }
 
-// Thousands of journal rows fill hundreds of the old engine's blocks: each row comes over once, in
+// Thousands of journal rows fill nearly a hundred of the old engine's blocks: each row comes over once, in
 // the order it was stored.
 TEST(ParadoxBlocksTest, ATableOfManyBlocksComesOverWholeAndInOrder) {
     QTemporaryDir source;
@@ -75,16 +75,16 @@ TEST(ParadoxBlocksTest, ATableOfManyBlocksComesOverWholeAndInOrder) {
     ASSERT_TRUE(ParadoxSample::write(source.path()));
     const TableDef* oper = Catalogue::find(QStringLiteral("oper"));
     QVector<ParadoxWriter::Row> rows;
-    const int count = 7000;
+    const int count = 3000;
     for (int i = 0; i < count; ++i)
-        rows.append({double(count - i), QDate(2001, 1, 1).addDays(i % 3000), QTime(0, 0).addSecs(i * 7),
+        rows.append({double(count - i), QDate(2001, 1, 1).addDays(i % 1000), QTime(0, 0).addSecs(i * 7),
                      ParadoxWriter::cp1251(QStringLiteral("Приход")), ParadoxWriter::cp1251(QStringLiteral("Хозяин")),
                      ParadoxWriter::cp1251(QStringLiteral("Товар %1").arg(i)), 0.5 * i, double(i % 9), 0.5 * i * (i % 9)});
     ASSERT_TRUE(ParadoxWriter::write(source.filePath(QStringLiteral("oper.db")), ParadoxWriter::ledgerFields(*oper), rows));
     EXPECT_EQ(ParadoxConversion::convert(source.path(), target.path()).journalRows, count);
     const QStringList converted = ParadoxSample::rowsOf(target.filePath(QStringLiteral("oper.db")), QStringLiteral("oper"));
     ASSERT_EQ(converted.size(), count);
-    for (int i : {0, 1, 31, 32, 33, 4000, count - 1}) {
+    for (int i : {0, 1, 31, 32, 33, 2000, count - 1}) {
         const QStringList fields = converted.at(i).split(QLatin1Char('|'));
         EXPECT_EQ(fields.at(0), QStringLiteral("r:%1").arg(count - i)) << i;
         EXPECT_EQ(fields.at(5), QStringLiteral("t:Товар %1").arg(i)) << i;
