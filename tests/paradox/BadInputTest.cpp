@@ -86,6 +86,9 @@ const Case kCases[] = {
     // The first data block claims more records than a block holds.
     {"BlockHeaderDamaged", [](const QString& f) { overwrite(f + QStringLiteral("info.db"), 2048 + 4, QByteArray("\x00\x70", 2)); },
      "info.db", "файл поврежден"},
+    // An encrypted header had the library decrypt each block for every block header it read, for ever.
+    {"HeaderEncrypted", [](const QString& f) { overwrite(f + QStringLiteral("tovar.db"), 0x25, QByteArray("\x11\x22\x33\x44", 4)); },
+     "tovar.db", "таблица зашифрована паролем"},
     {"FileMissing", [](const QString& f) { QFile::remove(f + QStringLiteral("kassa.db")); }, "kassa.db", "файл не найден"},
     {"NotATable",
      [](const QString& f) {
