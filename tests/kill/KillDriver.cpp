@@ -9,6 +9,8 @@
 //   kill_driver addgoods <messages> <before>   start, then goods added through the add-goods window
 //   kill_driver undo     <messages> <before>   start, goods added, then "Отменить"
 //   kill_driver restore  <messages> <before>   start, then "Восстановить" from backup/restore.bcp
+//   kill_driver salary|colours|password|retention <messages> <before>   start, then that settings
+//                                     window's "Сохранить" (KillSettingsWindows)
 //
 // Every message box is answered Yes and its text appended to <messages>; the ledger as it stands
 // when the operation begins is written to <before>. Exit status 0 when the start-up went through.
@@ -29,6 +31,7 @@
 #include "store/Settings.h"
 #include "store/TablesClosed.h"
 #include "store/UndoSnapshot.h"
+#include "tests/kill/KillSettingsWindows.h"
 #include "tests/kill/KillState.h"
 
 #include <QComboBox>
@@ -143,6 +146,9 @@ int main(int argc, char** argv) {
                 [folder](const QString&) { return folder + QStringLiteral("backup/restore.bcp"); });
             arm(beforeFile);
             RestoreFromArchive();
+        } else if (KillSettingsWindows::operations().contains(operation)) {
+            arm(beforeFile);
+            KillSettingsWindows::save(operation);
         }
     } catch (const std::exception& error) {
         Messages::showError(QString::fromUtf8(error.what()));

@@ -28,6 +28,10 @@ public:
         // The undo puts the snapshot back, then writes today's history row again: cut off in between,
         // the ledger is the snapshot's state, whole, with the day's row as it was then.
         QString snapshot;
+        // The settings file before and after the operation: after a cut it must be one of the two,
+        // byte for byte, with no temporary file of its write left beside it.
+        QByteArray settingsBefore;
+        QByteArray settingsAfter;
     };
     struct Outcome {
         bool killed = false;
