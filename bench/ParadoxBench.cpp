@@ -1,7 +1,9 @@
 // The carrying over of a ledger from Paradox tables (--ledger=S|M|L, M by default; L is 10,000 agents,
 // 200,000 goods lines, 2,000,000 journal rows, 500,000 cash entries and three years of history) against
 // its floor in the same run, in pairs A B A B: reading every record and every field of the five files
-// through pxlib and nothing more. Goal: within twice the floor.
+// through pxlib and nothing more (ParadoxConversion: the library reading the file itself; the goal is
+// within twice that), and the same read with the file served from memory as the conversion has it
+// (ParadoxConversionVsMappedRead: what writing the new tables adds).
 //
 // The Paradox files are written once through pxlib's writer into bench/paradox-<size>/ beside this
 // program and kept for the next runs (the writer takes minutes for L).
@@ -88,11 +90,12 @@ bool writeSource() {
     return true;
 }
 
-// Every record and field of the five tables through the library, read and dropped.
-void readThroughLibrary() {
+// Every record and field of the five tables through the library, read and dropped; the file read by
+// the library's own stdio access, or served from the mapped file as the conversion reads it.
+void readThroughLibrary(bool mapped) {
     double sink = 0;
     for (const TableDef& def : Catalogue::tables()) {
-        ParadoxTable table(source + QLatin1Char('/') + def.fileName, def.fileName);
+        ParadoxTable table(source + QLatin1Char('/') + def.fileName, def.fileName, true, mapped);
         const auto& fields = table.fields();
         table.forEachRecord([&](const char* record) {
             bool empty = false;
@@ -120,11 +123,11 @@ void readThroughLibrary() {
     benchmark::DoNotOptimize(sink);
 }
 
-void Conversion(benchmark::State& state) {
+void Conversion(benchmark::State& state, bool mappedFloor) {
     ParadoxCounts counts;
     PairedTiming::run(
-        state, [&] { counts = ParadoxConversion::convert(source, target); }, readThroughLibrary, 2.0,
-        [] { QDir(target).removeRecursively(); });
+        state, [&] { counts = ParadoxConversion::convert(source, target); }, [mappedFloor] { readThroughLibrary(mappedFloor); },
+        2.0, [] { QDir(target).removeRecursively(); });
     state.counters["journal_rows"] = counts.journalRows;
     QDir(target).removeRecursively();
 }
@@ -150,10 +153,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the Paradox tables could not be written\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("ParadoxConversion", Conversion)
-        ->Iterations(ledgerSize.name == 'L' ? 3 : 5)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    // Against the library reading on its own; then against the library reading the mapped file, as
+    // the conversion has it read.
+    const int pairs = ledgerSize.name == 'L' ? 3 : 5;
+    benchmark::RegisterBenchmark("ParadoxConversion", [](benchmark::State& state) { Conversion(state, false); })
+        ->Iterations(pairs)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ParadoxConversionVsMappedRead", [](benchmark::State& state) { Conversion(state, true); })
+        ->Iterations(pairs)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&restCount, rest.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

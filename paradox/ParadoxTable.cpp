@@ -7,6 +7,7 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -104,7 +105,8 @@ void ParadoxTable::onLibraryError(px_doc*, int level, const char* message, void*
         static_cast<ParadoxTable*>(self)->libraryMessage = QString::fromLocal8Bit(message);
 }
 
-ParadoxTable::ParadoxTable(const QString& path, const QString& tableFileName, bool checkData) : name(tableFileName) {
+ParadoxTable::ParadoxTable(const QString& path, const QString& tableFileName, bool checkData, bool mapFile)
+    : name(tableFileName) {
     bootLibrary();
     QFile probe(path);
     if (!probe.exists())
@@ -144,9 +146,49 @@ ParadoxTable::ParadoxTable(const QString& path, const QString& tableFileName, bo
         fail(QStringLiteral("заголовок поврежден: длина записи %1 байт не равна сумме длин полей %2")
                  .arg(header->px_recordsize)
                  .arg(offset));
-    if (checkData)
+    if (checkData) {
         checkBlocks(size);
+        auto source = std::make_unique<QFile>(path);
+        if (mapFile && source->open(QIODevice::ReadOnly))
+            useMappedFile(source.release());
+    }
 }
+
+// The library reads a record with two seeks and two reads of the file, each a system call through
+// stdio; served from the mapped file the same calls cost nothing, which halves a large conversion.
+// The library's own code does all the reading still: only its file access is replaced, through the
+// document's I/O hooks, which it calls for every read.
+void ParadoxTable::useMappedFile(QFile* source) {
+    mappedFile.reset(source);
+    mappedSize = source->size();
+    mapped = source->map(0, mappedSize);
+    if (!mapped)
+        return;
+    position = 0;
+    doc->read = &ParadoxTable::readMapped;
+    doc->seek = &ParadoxTable::seekMapped;
+    doc->tell = &ParadoxTable::tellMapped;
+}
+
+size_t ParadoxTable::readMapped(px_doc* d, px_stream*, size_t bytes, void* buffer) {
+    auto* self = static_cast<ParadoxTable*>(d->errorhandler_user_data);
+    const long long available = std::max<long long>(0, self->mappedSize - self->position);
+    const size_t count = size_t(std::min<long long>(available, (long long)bytes));
+    std::memcpy(buffer, self->mapped + self->position, count);
+    self->position += (long long)count;
+    return count;
+}
+
+int ParadoxTable::seekMapped(px_doc* d, px_stream*, long offset, int whence) {
+    auto* self = static_cast<ParadoxTable*>(d->errorhandler_user_data);
+    const long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? self->position : self->mappedSize;
+    if (base + offset < 0)
+        return -1;
+    self->position = base + offset;
+    return 0;
+}
+
+long ParadoxTable::tellMapped(px_doc* d, px_stream*) { return long(static_cast<ParadoxTable*>(d->errorhandler_user_data)->position); }
 
 ParadoxTable::~ParadoxTable() = default;
 

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QFile>
 #include <QString>
 #include <QVector>
 
@@ -34,8 +35,9 @@ public:
     };
 
     // Opens `path`; ParadoxError (naming `fileName`) when it is no Paradox table or is damaged.
-    // `checkData` false reads the header only.
-    ParadoxTable(const QString& path, const QString& fileName, bool checkData = true);
+    // `checkData` false reads the header only. `mapFile` false leaves the library to read the file
+    // through stdio as it does on its own (the benchmark's floor).
+    ParadoxTable(const QString& path, const QString& fileName, bool checkData = true, bool mapFile = true);
     ~ParadoxTable();
     ParadoxTable(const ParadoxTable&) = delete;
     ParadoxTable& operator=(const ParadoxTable&) = delete;
@@ -69,6 +71,11 @@ public:
 
 private:
     static void onLibraryError(px_doc* doc, int level, const char* message, void* self);
+    // The library's reads served from the file mapped into memory (see useMappedFile()).
+    static size_t readMapped(px_doc* doc, struct px_stream* stream, size_t bytes, void* buffer);
+    static int seekMapped(px_doc* doc, struct px_stream* stream, long offset, int whence);
+    static long tellMapped(px_doc* doc, struct px_stream* stream);
+    void useMappedFile(QFile* source);
     void checkBlocks(long long fileSize);
     [[noreturn]] void fail(const QString& problem) const;
     long fourBytes(const char* record, int field, bool* empty) const;
@@ -79,6 +86,11 @@ private:
     };
 
     QString name;
+    // Declared before the document, so the mapping outlives it.
+    std::unique_ptr<QFile> mappedFile;
+    const uchar* mapped = nullptr;
+    long long mappedSize = 0;
+    long long position = 0;
     std::unique_ptr<std::FILE, Closer> file;
     std::unique_ptr<px_doc, Closer> doc;
     QVector<Field> fieldList;
