@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/Unit1.h"
 #include "app/Unit12.h"
+#include "paradox/ParadoxImport.h"
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
@@ -61,6 +62,9 @@ bool Startup::run(const QString& programFolder) {
     }
     State() = ProgramState();
     State().programFolder = programFolder;
+    // Tables left by the old program are carried over before anything looks at them as tables of ours.
+    if (!ParadoxImport::atStart(programFolder))
+        return false;
     // A missing or damaged table is no dead end: the newest readable archive is offered.
     const QString missing = missingTable();
     if (!missing.isEmpty() && !RestoreNewestArchiveAtStart(QStringLiteral("Нет файла таблицы %1.").arg(missing))) {

@@ -5,6 +5,7 @@
 #include "operations/Unit4.h"
 #include "operations/Unit5.h"
 #include "operations/Unit6.h"
+#include "paradox/ParadoxImport.h"
 #include "platform/Application.h"
 #include "platform/DisplayMode.h"
 #include "platform/HelpContext.h"
@@ -268,6 +269,7 @@ void TForm1::buildMenu() {
     item(file, &N6, "N6", "Отменить", &TForm1::N6Click);
     item(file, &N4, "N4", "Восстановить", &TForm1::N4Click);
     item(file, &N2, "N2", "Выход", &TForm1::N2Click);
+    item(file, &NParadox, "NParadox", "Перенести записи из таблиц Paradox…", &TForm1::NParadoxClick);
     QMenu* agents = menuBar()->addMenu(QStringLiteral("Реализатор"));
     item(agents, &NAddReal, "NAddReal", "Добавить реализатора", &TForm1::Button1Click);
     item(agents, &NEditReal, "NEditReal", "Изменить реализатора", &TForm1::Button2Click);
@@ -738,6 +740,8 @@ void TForm1::SpeedButton1Click() {
 void TForm1::N2Click() { close(); }
 
 void TForm1::N4Click() { RestoreFromArchive(); }
+
+void TForm1::NParadoxClick() { ParadoxImport::fromMenu(); }
 
 void TForm1::N5Click() { showWindow(Form13.get()); }
 

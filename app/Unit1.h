@@ -55,6 +55,7 @@ public:
     void N18Click();
     void N20Click();
     void N21Click();
+    void NParadoxClick();
 
     // Controls.
     PaintedComboBox* ComboBox1;
@@ -96,6 +97,7 @@ public:
     QAction* N20;
     QAction* N21;
     QAction* N18;
+    QAction* NParadox;
     QTimer* Timer1;
 
     // Data components: goods grid, journal grid, work query.

@@ -118,6 +118,8 @@ void MakeUndoSnapshot(const QString& description) {
 
 void DiscardUndoSnapshot() { discardPending(); }
 
+void KeepUndoSnapshot() { promote(); }
+
 bool UndoLastOperation() {
     const QString description = State().undoDescription;
     if (!Messages::ask(QStringLiteral("Зелмар"), QStringLiteral("Вы действительно хотите отменить ") + description + QStringLiteral("?")))

@@ -32,6 +32,10 @@ void MakeUndoSnapshot(const QString& description);
 // tables: the previous operation's snapshot stays the one to undo.
 void DiscardUndoSnapshot();
 
+// An operation that changed the tables by replacing their files rather than by statements: its
+// snapshot becomes the one to undo.
+void KeepUndoSnapshot();
+
 // Asks, puts the snapshot's tables back, refreshes the main window and the day's history. True when
 // the undo was carried out.
 bool UndoLastOperation();
