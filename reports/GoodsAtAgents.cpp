@@ -1,6 +1,7 @@
 #include "reports/GoodsAtAgents.h"
 
 #include "platform/engine/Query.h"
+#include "reports/ReportHtml.h"
 #include "store/Ledger.h"
 #include "store/procedures.h"
 
@@ -70,12 +71,37 @@ void GoodsAtAgents::load() {
     });
     lines.clear();
     foldedArticles.clear();
+    summaries.clear();
     lines.reserve(int(ranked.size()));
     foldedArticles.reserve(int(ranked.size()));
+    int lastAgent = -1;
     for (const Ranked& r : ranked) {
         lines.append(r.line);
         foldedArticles.append(LowerCaseRu(r.line.article));
+        ArticleSummary& summary = summaries[foldedArticles.last()];
+        if (summary.article.isEmpty()) {
+            summary.article = r.line.article;
+            lastAgent = -1;
+        }
+        summary.count += r.line.count;
+        summary.sum += r.line.sum;
+        // Lines of one article come agent by agent: an agent is counted once.
+        if (r.line.agentId != lastAgent)
+            ++summary.agents;
+        lastAgent = r.line.agentId;
     }
+}
+
+GoodsAtAgents::ArticleSummary GoodsAtAgents::summaryOf(const QString& article) const {
+    return summaries.value(LowerCaseRu(article));
+}
+
+QString GoodsAtAgents::summaryText(const ArticleSummary& s) {
+    const qint64 lastTwo = s.agents % 100;
+    const bool one = s.agents % 10 == 1 && lastTwo != 11;
+    return QStringLiteral("%1: %2 шт. у %3 %4 на %5")
+        .arg(s.article, QString::number(s.count), QString::number(s.agents),
+             one ? QStringLiteral("реализатора") : QStringLiteral("реализаторов"), ReportHtml::money(s.sum));
 }
 
 QVector<GoodsAtAgents::Line> GoodsAtAgents::matching(const QString& search) const {

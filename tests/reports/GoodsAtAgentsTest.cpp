@@ -44,7 +44,7 @@ TEST_F(GoodsAtAgentsTest, EmptySearchShowsEveryLineByArticleThenAgent) {
               (QStringList{QStringLiteral("Milk|") + kSidorov, QStringLiteral("Молоко|") + kPetrov,
                            QStringLiteral("Сыр|") + kPetrov, QStringLiteral("Хлеб|") + kPetrov,
                            QStringLiteral("Хлеб|") + kSidorov, QStringLiteral("хлеб белый|") + kSidorov}));
-    EXPECT_EQ(Form17->Label1->text(), QStringLiteral("Показано строк: 6. Всего: 11 шт. на сумму 291,5 грн."));
+    EXPECT_EQ(Form17->Label1->text(), QStringLiteral("Показано строк: 6. Всего: 11 шт. на сумму 291,50 грн."));
     EXPECT_EQ(column(Form17->DBGrid1, 2), (QStringList{"7", "12,5", "80", "5", "5", "6"}));
 }
 
@@ -57,12 +57,12 @@ TEST_F(GoodsAtAgentsTest, SearchIgnoresLetterCaseOfCyrillicAndLatin) {
         {"ХЛЕБ",
          {QStringLiteral("Хлеб|") + kPetrov, QStringLiteral("Хлеб|") + kSidorov,
           QStringLiteral("хлеб белый|") + kSidorov},
-         "Показано строк: 3. Всего: 6 шт. на сумму 32 грн."},
+         "Показано строк: 3. Всего: 6 шт. на сумму 32,00 грн."},
         {"еЛ",
          {QStringLiteral("хлеб белый|") + kSidorov},
-         "Показано строк: 1. Всего: 2 шт. на сумму 12 грн."},
-        {"mIL", {QStringLiteral("Milk|") + kSidorov}, "Показано строк: 1. Всего: 1 шт. на сумму 7 грн."},
-        {"чай", {}, "Показано строк: 0. Всего: 0 шт. на сумму 0 грн."},
+         "Показано строк: 1. Всего: 2 шт. на сумму 12,00 грн."},
+        {"mIL", {QStringLiteral("Milk|") + kSidorov}, "Показано строк: 1. Всего: 1 шт. на сумму 7,00 грн."},
+        {"чай", {}, "Показано строк: 0. Всего: 0 шт. на сумму 0,00 грн."},
     };
     for (const auto& c : cases) {
         Form17->Edit1->clear();
