@@ -14,6 +14,7 @@
 #include "reports/GoodsAtAgentsModel.h"
 #include "reports/JournalShown.h"
 #include "reports/NoteDocument.h"
+#include "reports/ReportPages.h"
 #include "reports/StatementDocument.h"
 #include "store/Ledger.h"
 #include "store/procedures.h"
@@ -119,11 +120,9 @@ int agentFor(const Size&, int iteration) {
     return ledgers.agentIds[size_t(iteration * 37) % ledgers.agentIds.size()];
 }
 
-// The layout both sides do: the document laid out on A4 pages.
+// The layout both sides do: the document laid out on A4 pages as the preview and the PDF get them.
 int layOut(const ReportHtml& html) {
-    const std::unique_ptr<QTextDocument> document = html.document();
-    document->setPageSize(QSizeF(595, 842));
-    return document->pageCount();
+    return ReportPages(html, QStringLiteral("report")).pageCount();
 }
 
 // Raw rows of one statement, read into the program's own row values.
@@ -165,6 +164,27 @@ JournalRow rawJournalRow(sqlite3_stmt* s) {
     return row;
 }
 
+// Every movement of the agent, read raw, for the balances at the period's ends.
+BalanceHistory rawHistory(int agent, const AgentDetails& details) {
+    QVector<BalanceHistory::Movement> movements;
+    sqlite3_stmt* s = prepare(ledgers.raw, "SELECT * FROM oper.oper WHERE R_id = ?1 ORDER BY O_date, O_time, rowid");
+    sqlite3_bind_int(s, 1, agent);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const JournalRow row = rawJournalRow(s);
+        movements.append({row.date, row.time, false, row.kind, row.counterpart, row.sum, 0});
+    }
+    sqlite3_finalize(s);
+    s = prepare(ledgers.raw, "SELECT * FROM kassa.kassa WHERE R_id = ?1 ORDER BY K_date, rowid");
+    sqlite3_bind_int(s, 1, agent);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        movements.append(
+            {QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))), Qt::ISODate),
+             QTime(23, 59, 59), true, QStringLiteral("Касса"), QString(), sqlite3_column_double(s, 2),
+             sqlite3_column_double(s, 3)});
+    sqlite3_finalize(s);
+    return BalanceHistory::of(movements, details.remainder, details.debt);
+}
+
 AgentStatement rawStatement(int agent) {
     AgentStatement st;
     st.agent = rawAgent(agent);
@@ -188,6 +208,7 @@ AgentStatement rawStatement(int agent) {
             groups.insert(row.kind, st.kinds.size());
             st.kinds.append({row.kind, {}, 0, 0});
         }
+        st.countTurnover(row);
         AgentStatement::KindGroup& g = st.kinds[groups.value(row.kind)];
         g.rows.append(row);
         g.count += row.count;
@@ -208,8 +229,14 @@ AgentStatement rawStatement(int agent) {
         st.cash.append(entry);
         st.cashTotal += entry.cash;
         st.salaryTotal += entry.salary;
+        st.turnovers.cash += entry.cash;
+        st.turnovers.salary += entry.salary;
     }
     sqlite3_finalize(s);
+    st.history = rawHistory(agent, st.agent);
+    st.opening = st.history.atStartOf(kFrom);
+    st.closing = st.history.atEndOf(kTo);
+    st.later = st.history.after(kTo);
     s = prepare(ledgers.raw,
                 "SELECT * FROM tovar.tovar WHERE R_id = ?1 ORDER BY T_name COLLATE ZELMAR_ORDER, rowid");
     sqlite3_bind_int(s, 1, agent);
@@ -230,14 +257,15 @@ void statementZelmar(benchmark::State& state, Size size) {
     int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(layOut(StatementDocument::layout(
-            AgentStatement::read(agentFor(size, i++), kFrom, kTo, QDate::currentDate()))));
+            AgentStatement::read(agentFor(size, i++), kFrom, kTo, QDate::currentDate()), QDate::currentDate())));
 }
 
 void statementFloor(benchmark::State& state, Size size) {
     ledgers.use(size);
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(layOut(StatementDocument::layout(rawStatement(agentFor(size, i++)))));
+        benchmark::DoNotOptimize(
+            layOut(StatementDocument::layout(rawStatement(agentFor(size, i++)), QDate::currentDate())));
 }
 
 // The note of the main window's whole journal of the agent, newest first.

@@ -50,6 +50,9 @@ public:
         double salary = 0;
     };
 
+    // Adds a journal row of the period to the turnovers.
+    void countTurnover(const JournalRow& line);
+
     // True when the period starts at the earliest date a picker offers: "за весь период".
     bool wholePeriod() const;
 
@@ -77,6 +80,5 @@ private:
     void readJournal();
     void readCash();
     void readHeldGoods();
-    void countTurnover(const JournalRow& line);
     KindGroup& group(const QString& kind);
 };

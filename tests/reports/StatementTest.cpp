@@ -176,6 +176,7 @@ TEST_F(StatementTest, PdfThatCannotBeWrittenIsToldAndAnExistingFileStays) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, Messages::Kind::Question);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Файл «акт.pdf» уже существует. Заменить его?"));
+    EXPECT_TRUE(boxes[0].noByDefault); // Enter alone keeps the file
     EXPECT_EQ(readFile(QStringLiteral("акт.pdf")), QByteArray("earlier file"));
 
     // And replaced after Yes.
