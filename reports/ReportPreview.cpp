@@ -6,6 +6,7 @@
 #include "widgets/LedgerDialog.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QPrinter>
 #include <QShowEvent>
 #include <QTextDocument>
@@ -25,6 +26,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPages> pages, const QString& 
 
     savePdf = new QAction(QStringLiteral("Сохранить в PDF…"), this);
     savePdf->setObjectName(QStringLiteral("SavePdf"));
+    savePdf->setShortcut(QKeySequence::Save);
     connect(savePdf, &QAction::triggered, this, &ReportPreview::SavePdfClick);
     if (auto* toolbar = findChild<QToolBar*>()) {
         toolbar->addSeparator();

@@ -128,7 +128,7 @@ void TForm16::BitBtn1Click() {
     std::unique_ptr<ReportPages> pages = statement();
     if (!pages)
         return;
-    auto* preview = new ReportPreview(std::move(pages), kDocumentTitle, fileName(), kHelpContext, this);
+    auto* preview = new ReportPreview(std::move(pages), kTitle, fileName(), kHelpContext, this);
     keepPeriod = true;
     preview->show();
     preview->raise();
@@ -140,7 +140,7 @@ void TForm16::Button1Click() {
     if (!pages)
         return;
     keepPeriod = true;
-    ReportFile::savePdf(this, fileName(), *pages, kDocumentTitle);
+    ReportFile::savePdf(this, fileName(), *pages, kTitle);
     // The keyboard comes back here after the save dialog and the boxes, and Enter is for "Просмотр".
     raise();
     activateWindow();
