@@ -1,6 +1,7 @@
 #include "reports/ReportPages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -135,7 +136,10 @@ void ReportPages::paintPage(QPainter& painter, const QRectF& area, int page) con
     const double headerHeight = toLayout(kHeaderMm);
     const QRectF band(0, 0, kContentWidth, headerHeight - toLayout(2));
     const QString pageText = QStringLiteral("стр. %1 из %2").arg(page + 1).arg(pageCount());
-    painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, header);
+    // A long header gives way to the page number, never the other way round.
+    const QFontMetricsF metrics(font, &layoutDevice);
+    const double room = kContentWidth - metrics.horizontalAdvance(pageText) - toLayout(5);
+    painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(header, Qt::ElideRight, room));
     painter.drawText(band, Qt::AlignRight | Qt::AlignVCenter, pageText);
     painter.drawLine(QPointF(0, band.bottom()), QPointF(kContentWidth, band.bottom()));
 
