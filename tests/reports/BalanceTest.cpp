@@ -121,10 +121,15 @@ const std::vector<Step> kRecountAfter{
     {10, "Касса", 99.9},           {11, "Приход", 400},                    {12, "Переучет", 1500},
     {12, "Касса", 70},             {13, "Возврат", 45}};
 
-class PastPeriodTest : public BalanceTest, public ::testing::WithParamInterface<std::vector<Step>> {};
+struct History {
+    const char* name;
+    const std::vector<Step>* steps;
+};
+
+class PastPeriodTest : public BalanceTest, public ::testing::WithParamInterface<History> {};
 
 TEST_P(PastPeriodTest, OpeningAndClosingBalancesAreTheOnesTheAgentHad) {
-    const int agent = play(GetParam());
+    const int agent = play(*GetParam().steps);
     startProgram();
     const AgentStatement s = AgentStatement::read(agent, periodStart, periodEnd, today);
 
@@ -150,8 +155,10 @@ TEST_P(PastPeriodTest, OpeningAndClosingBalancesAreTheOnesTheAgentHad) {
     EXPECT_FALSE(text.contains(QStringLiteral("Движения после периода")));
 }
 
-INSTANTIATE_TEST_SUITE_P(RecountBeforeOrAfterThePeriod, PastPeriodTest,
-                         ::testing::Values(kRecountBefore, kRecountAfter));
+INSTANTIATE_TEST_SUITE_P(Histories, PastPeriodTest,
+                         ::testing::Values(History{"RecountBeforeThePeriod", &kRecountBefore},
+                                           History{"RecountAfterThePeriod", &kRecountAfter}),
+                         [](const ::testing::TestParamInfo<History>& info) { return std::string(info.param.name); });
 
 // With a recount before the period and another after it the journal cannot tell the remainder from
 // the debt at either end: the act says so, prints no figure for them, and lists the movements after
