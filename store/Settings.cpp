@@ -4,22 +4,24 @@
 // The file is held as its lines of raw Windows-1251 bytes, each with the line end it had, so that a
 // write changes exactly one line (or adds one or two) and every other byte survives: a comment, odd
 // spacing, an LF-only line end, a byte that means nothing in the code page. Lines are decoded only to
-// find sections and keys. Writes go to a temporary file that replaces the old one when complete
-// (QSaveFile), so a failed write never leaves a half-written settings file.
+// find sections and keys. Writes go through WholeFile: a temporary file that replaces the old one only
+// when every byte of it is on the disk, so a failed write never leaves a half-written settings file.
 #include "store/Settings.h"
 
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
+#include "platform/WholeFile.h"
 #include "store/ProgramState.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -82,7 +84,9 @@ QString settingsPath() {
 class SettingsFile {
 public:
     explicit SettingsFile(const QByteArray& bytes) {
-        qsizetype start = 0;
+        // Windows Notepad begins a file it saves as UTF-8 with a byte-order mark; the settings the
+        // program reads are ASCII either way. The mark is not written back.
+        qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         while (start < bytes.size()) {
             const qsizetype newline = bytes.indexOf('\n', start);
             if (newline < 0) {
@@ -180,8 +184,19 @@ private:
 
 } // namespace
 
-SettingsWriteError::SettingsWriteError(const QString& path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString()), filePath(path) {}
+namespace {
+
+QString writeErrorText(const QString& path, const QString& reason) {
+    QString text = QStringLiteral("Unable to write to %1").arg(path);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\nНе удалось записать файл настроек: %1. Файл остался прежним.").arg(reason);
+    return text;
+}
+
+} // namespace
+
+SettingsWriteError::SettingsWriteError(const QString& path, const QString& reason)
+    : std::runtime_error(writeErrorText(path, reason).toStdString()), filePath(path) {}
 
 QString ReadSetting(const QString& section, const QString& key) {
     const QString path = settingsPath();
@@ -199,26 +214,32 @@ QString ReadSetting(const QString& section, const QString& key) {
 }
 
 void WriteSetting(const QString& section, const QString& key, const QString& value) {
+    WriteSettings(section, {{key, value}});
+}
+
+void WriteSettings(const QString& section, const SettingValues& keysAndValues) {
     const QString path = settingsPath();
     const QFileInfo info(path);
     const QString fullPath = info.absoluteFilePath();
     // Refused before anything is written: replacing a read-only file through a new file would succeed
     // where the file itself is protected.
-    if (!QFileInfo(info.absolutePath()).isDir() || (info.exists() && (!info.isFile() || !info.isWritable())))
-        throw SettingsWriteError(fullPath);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        throw SettingsWriteError(fullPath, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    if (info.exists() && (!info.isFile() || !info.isWritable()))
+        throw SettingsWriteError(fullPath, QString::fromLocal8Bit(std::strerror(info.isFile() ? EACCES : EISDIR)));
     QByteArray old;
     if (info.exists()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw SettingsWriteError(fullPath);
+            throw SettingsWriteError(fullPath, file.errorString());
         old = file.readAll();
     }
     SettingsFile settings(old);
-    settings.setValue(section, key, value);
-    const QByteArray bytes = settings.bytes();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw SettingsWriteError(fullPath);
+    for (const auto& [key, value] : keysAndValues)
+        settings.setValue(section, key, value);
+    const QString failure = WholeFile::write(path, settings.bytes());
+    if (!failure.isEmpty())
+        throw SettingsWriteError(fullPath, failure);
 }
 
 QString PasswordDigest(const QString& password) {
@@ -228,4 +249,38 @@ QString PasswordDigest(const QString& password) {
     for (const char byte : digest)
         text += QString::number(static_cast<unsigned char>(byte), 16).toUpper();
     return text;
+}
+
+QStringList StartupSettingKeys() {
+    QStringList keys{QStringLiteral("Security/Pwd"), QStringLiteral("Money/Labor Rate"), QStringLiteral("Money/Percent")};
+    for (int i = 1; i <= 6; ++i)
+        keys << QStringLiteral("Color/cl%1").arg(i);
+    keys << QStringLiteral("Other/bc");
+    return keys;
+}
+
+QStringList MissingStartupSettings(const QByteArray& bytes) {
+    const SettingsFile settings(bytes);
+    QStringList missing;
+    for (const QString& key : StartupSettingKeys()) {
+        const std::optional<QString> value = settings.value(key.section(QLatin1Char('/'), 0, 0), key.section(QLatin1Char('/'), 1));
+        if (!value || *value == QLatin1String("Error"))
+            missing << key;
+    }
+    return missing;
+}
+
+QByteArray SettingsWithKeysOf(const QByteArray& defaults, const QByteArray& old, QStringList* carried) {
+    const SettingsFile from(old);
+    SettingsFile into(defaults);
+    for (const QString& key : StartupSettingKeys()) {
+        const QString section = key.section(QLatin1Char('/'), 0, 0);
+        const QString name = key.section(QLatin1Char('/'), 1);
+        const std::optional<QString> value = from.value(section, name);
+        if (!value || *value == QLatin1String("Error"))
+            continue;
+        into.setValue(section, name, *value);
+        *carried << name;
+    }
+    return into.bytes();
 }

@@ -52,6 +52,10 @@ void ProgramFolderTest::writeFile(const QString& name, const QByteArray& bytes) 
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QByteArray ProgramFolderTest::archiveStandIn() {
+    return QByteArray("PK\x03\x04 made earlier today ", 25) + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+}
+
 void ProgramFolderTest::installPrograms() const {
     for (const char* name : {"cmd.exe", "bcp.dll"}) {
         const QString source = QStringLiteral(ZELMAR_PROGRAM_DIR "/") + QLatin1String(name);
@@ -61,3 +65,39 @@ void ProgramFolderTest::installPrograms() const {
 }
 
 void ProgramFolderTest::answer(std::initializer_list<bool> list) { answers.assign(list.begin(), list.end()); }
+
+namespace {
+
+// Copies the files of `from` into `to`, folders included; false at the first that does not fit.
+bool copyTree(const QString& from, const QString& to) {
+    const QDir source(from);
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) {
+            ADD_FAILURE() << "the small disk is too small for " << entry.filePath().toStdString();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ProgramFolderTest::moveToSmallDisk(int kilobytes) {
+    const QString moved = folder + QStringLiteral("disk/");
+    smallDisk = std::make_unique<SmallDisk>(moved, kilobytes);
+    if (!smallDisk->mounted())
+        return false;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String("disk"))
+            continue;
+        const QString target = moved + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    folder = moved;
+    QDir::setCurrent(folder);
+    State().programFolder = folder;
+    return true;
+}
