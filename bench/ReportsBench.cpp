@@ -1,7 +1,9 @@
 // The reports against their floor, in the same run, at the three ledger sizes of LedgerGenerator (S: 100
 // agents and 20,000 journal rows, M: 1,000 and 200,000, L: 10,000 and 2,000,000): opening the statement of one agent for
 // a year, the delivery note of one agent's whole journal and the grid "Товар у реализаторов" through
-// the program's own reads, against raw SQLite running the same reads through the C API. Both sides
+// the program's own reads, against raw SQLite running the same reads through the C API; and the
+// window "Товар у реализаторов" activated and painted, against a bare grid window over the raw lines
+// (its goal: answering within half a second on the 10,000-agent ledger). Both sides
 // then do the same layout: the printed document laid out on A4 pages, or the grid's lines sorted and
 // handed to its model. Prints the ratio per report and size.
 #include "bench/LedgerGenerator.h"
@@ -14,13 +16,16 @@
 #include "reports/GoodsAtAgentsModel.h"
 #include "reports/JournalShown.h"
 #include "reports/NoteDocument.h"
+#include "reports/ReportPages.h"
 #include "reports/StatementDocument.h"
+#include "reports/Unit17.h"
 #include "store/Ledger.h"
 #include "store/procedures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -119,11 +124,9 @@ int agentFor(const Size&, int iteration) {
     return ledgers.agentIds[size_t(iteration * 37) % ledgers.agentIds.size()];
 }
 
-// The layout both sides do: the document laid out on A4 pages.
+// The layout both sides do: the document laid out on A4 pages as the preview and the PDF get them.
 int layOut(const ReportHtml& html) {
-    const std::unique_ptr<QTextDocument> document = html.document();
-    document->setPageSize(QSizeF(595, 842));
-    return document->pageCount();
+    return ReportPages(html, QStringLiteral("report")).pageCount();
 }
 
 // Raw rows of one statement, read into the program's own row values.
@@ -165,6 +168,27 @@ JournalRow rawJournalRow(sqlite3_stmt* s) {
     return row;
 }
 
+// Every movement of the agent, read raw, for the balances at the period's ends.
+BalanceHistory rawHistory(int agent, const AgentDetails& details) {
+    QVector<BalanceHistory::Movement> movements;
+    sqlite3_stmt* s = prepare(ledgers.raw, "SELECT * FROM oper.oper WHERE R_id = ?1 ORDER BY O_date, O_time, rowid");
+    sqlite3_bind_int(s, 1, agent);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const JournalRow row = rawJournalRow(s);
+        movements.append({row.date, row.time, false, row.kind, row.counterpart, row.sum, 0});
+    }
+    sqlite3_finalize(s);
+    s = prepare(ledgers.raw, "SELECT * FROM kassa.kassa WHERE R_id = ?1 ORDER BY K_date, rowid");
+    sqlite3_bind_int(s, 1, agent);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        movements.append(
+            {QDate::fromString(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))), Qt::ISODate),
+             QTime(23, 59, 59), true, QStringLiteral("Касса"), QString(), sqlite3_column_double(s, 2),
+             sqlite3_column_double(s, 3)});
+    sqlite3_finalize(s);
+    return BalanceHistory::of(movements, details.remainder, details.debt);
+}
+
 AgentStatement rawStatement(int agent) {
     AgentStatement st;
     st.agent = rawAgent(agent);
@@ -188,6 +212,7 @@ AgentStatement rawStatement(int agent) {
             groups.insert(row.kind, st.kinds.size());
             st.kinds.append({row.kind, {}, 0, 0});
         }
+        st.countTurnover(row);
         AgentStatement::KindGroup& g = st.kinds[groups.value(row.kind)];
         g.rows.append(row);
         g.count += row.count;
@@ -208,8 +233,14 @@ AgentStatement rawStatement(int agent) {
         st.cash.append(entry);
         st.cashTotal += entry.cash;
         st.salaryTotal += entry.salary;
+        st.turnovers.cash += entry.cash;
+        st.turnovers.salary += entry.salary;
     }
     sqlite3_finalize(s);
+    st.history = rawHistory(agent, st.agent);
+    st.opening = st.history.atStartOf(kFrom);
+    st.closing = st.history.atEndOf(kTo);
+    st.later = st.history.after(kTo);
     s = prepare(ledgers.raw,
                 "SELECT * FROM tovar.tovar WHERE R_id = ?1 ORDER BY T_name COLLATE ZELMAR_ORDER, rowid");
     sqlite3_bind_int(s, 1, agent);
@@ -230,14 +261,15 @@ void statementZelmar(benchmark::State& state, Size size) {
     int i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(layOut(StatementDocument::layout(
-            AgentStatement::read(agentFor(size, i++), kFrom, kTo, QDate::currentDate()))));
+            AgentStatement::read(agentFor(size, i++), kFrom, kTo, QDate::currentDate()), QDate::currentDate())));
 }
 
 void statementFloor(benchmark::State& state, Size size) {
     ledgers.use(size);
     int i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(layOut(StatementDocument::layout(rawStatement(agentFor(size, i++)))));
+        benchmark::DoNotOptimize(
+            layOut(StatementDocument::layout(rawStatement(agentFor(size, i++)), QDate::currentDate())));
 }
 
 // The note of the main window's whole journal of the agent, newest first.
@@ -292,58 +324,98 @@ void goodsZelmar(benchmark::State& state, Size size) {
 }
 
 // The same lines read raw, grouped by article and ordered by the agent list's order.
+QVector<GoodsAtAgents::Line> rawGoodsLines() {
+    QHash<int, int> rank;
+    QHash<int, QString> names;
+    sqlite3_stmt* s = prepare(ledgers.raw, "SELECT R_id, R_fam, R_name, R_otch FROM main.realizators "
+                                           "ORDER BY R_fam COLLATE ZELMAR_ORDER, rowid");
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto text = [s](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+        };
+        const int id = sqlite3_column_int(s, 0);
+        rank.insert(id, rank.size());
+        names.insert(id, text(1) + QLatin1Char(' ') + text(2) + QLatin1Char(' ') + text(3));
+    }
+    sqlite3_finalize(s);
+    struct Ranked {
+        GoodsAtAgents::Line line;
+        int group;
+        int rank;
+        int order;
+    };
+    // As the program does it: the few articles sorted by the engine's order, the lines read as stored.
+    QHash<QString, int> groups;
+    s = prepare(ledgers.raw, "SELECT DISTINCT T_name FROM tovar.tovar ORDER BY T_name COLLATE ZELMAR_ORDER");
+    int group = -1;
+    QString key;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const QString article = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        const QString folded = LowerCaseRu(article);
+        if (group < 0 || folded != key) {
+            ++group;
+            key = folded;
+        }
+        groups.insert(article, group);
+    }
+    sqlite3_finalize(s);
+    std::vector<Ranked> ranked;
+    s = prepare(ledgers.raw, "SELECT * FROM tovar.tovar");
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        GoodsAtAgents::Line line;
+        line.agentId = sqlite3_column_int(s, 0);
+        line.article = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        line.agent = names.value(line.agentId);
+        line.price = sqlite3_column_double(s, 2);
+        line.count = qint64(sqlite3_column_double(s, 3));
+        line.sum = sqlite3_column_double(s, 4);
+        const int lineGroup = groups.value(line.article);
+        const int lineRank = rank.value(line.agentId);
+        ranked.push_back({std::move(line), lineGroup, lineRank, int(ranked.size())});
+    }
+    sqlite3_finalize(s);
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return std::tie(a.group, a.rank, a.order) < std::tie(b.group, b.rank, b.order);
+    });
+    QVector<GoodsAtAgents::Line> lines;
+    lines.reserve(int(ranked.size()));
+    for (const Ranked& r : ranked)
+        lines.append(r.line);
+    return lines;
+}
+
 void goodsFloor(benchmark::State& state, Size size) {
     ledgers.use(size);
     GoodsAtAgentsModel model;
     for (auto _ : state) {
-        QHash<int, int> rank;
-        QHash<int, QString> names;
-        sqlite3_stmt* s = prepare(ledgers.raw, "SELECT R_id, R_fam, R_name, R_otch FROM main.realizators "
-                                               "ORDER BY R_fam COLLATE ZELMAR_ORDER, rowid");
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const auto text = [s](int c) {
-                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
-            };
-            const int id = sqlite3_column_int(s, 0);
-            rank.insert(id, rank.size());
-            names.insert(id, text(1) + QLatin1Char(' ') + text(2) + QLatin1Char(' ') + text(3));
-        }
-        sqlite3_finalize(s);
-        struct Ranked {
-            GoodsAtAgents::Line line;
-            int group;
-            int rank;
-            int order;
-        };
-        std::vector<Ranked> ranked;
-        s = prepare(ledgers.raw, "SELECT * FROM tovar.tovar ORDER BY T_name COLLATE ZELMAR_ORDER, rowid");
-        int group = -1;
-        QString key;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            GoodsAtAgents::Line line;
-            line.agentId = sqlite3_column_int(s, 0);
-            line.article = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-            line.agent = names.value(line.agentId);
-            line.price = sqlite3_column_double(s, 2);
-            line.count = qint64(sqlite3_column_double(s, 3));
-            line.sum = sqlite3_column_double(s, 4);
-            const QString folded = LowerCaseRu(line.article);
-            if (group < 0 || folded != key) {
-                ++group;
-                key = folded;
-            }
-            ranked.push_back({line, group, rank.value(line.agentId), int(ranked.size())});
-        }
-        sqlite3_finalize(s);
-        std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-            return std::tie(a.group, a.rank, a.order) < std::tie(b.group, b.rank, b.order);
-        });
-        QVector<GoodsAtAgents::Line> lines;
-        lines.reserve(int(ranked.size()));
-        for (const Ranked& r : ranked)
-            lines.append(r.line);
-        model.setLines(lines);
+        model.setLines(rawGoodsLines());
         benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+// The window itself as the user opens it: its activation reads the ledger, fills the grid, the totals
+// and the article summary, and the window is painted.
+void goodsWindowZelmar(benchmark::State& state, Size size) {
+    ledgers.use(size);
+    TForm17 window([](int) {});
+    window.show();
+    for (auto _ : state) {
+        window.FormActivate();
+        benchmark::DoNotOptimize(window.grab().width());
+    }
+}
+
+// Its floor: a bare window with a grid over the raw lines, painted.
+void goodsWindowFloor(benchmark::State& state, Size size) {
+    ledgers.use(size);
+    QTableView view;
+    GoodsAtAgentsModel model;
+    view.setModel(&model);
+    view.resize(720, 520);
+    view.show();
+    for (auto _ : state) {
+        model.setLines(rawGoodsLines());
+        benchmark::DoNotOptimize(view.grab().width());
     }
 }
 
@@ -366,6 +438,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("GoodsAtAgents_" + s + "/Zelmar").c_str(), goodsZelmar, size)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("GoodsAtAgents_" + s + "/Floor").c_str(), goodsFloor, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("GoodsWindow_" + s + "/Zelmar").c_str(), goodsWindowZelmar, size)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("GoodsWindow_" + s + "/Floor").c_str(), goodsWindowFloor, size)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

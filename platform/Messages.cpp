@@ -90,7 +90,7 @@ bool present(const Messages::Box& box) {
     case Messages::Kind::Question:
         dialog.setIcon(QMessageBox::Question);
         dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        dialog.setDefaultButton(QMessageBox::Yes);
+        dialog.setDefaultButton(box.noByDefault ? QMessageBox::No : QMessageBox::Yes);
         break;
     case Messages::Kind::Error:
         dialog.setIcon(QMessageBox::Critical);
@@ -110,6 +110,10 @@ QString applicationTitle() {
 void Messages::show(const QString& text) { present({Kind::Information, applicationTitle(), text}); }
 
 bool Messages::ask(const QString& caption, const QString& text) { return present({Kind::Question, caption, text}); }
+
+bool Messages::askNoByDefault(const QString& caption, const QString& text) {
+    return present({Kind::Question, caption, text, true});
+}
 
 void Messages::showError(const QString& text) { present({Kind::Error, applicationTitle(), text}); }
 

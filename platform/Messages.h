@@ -15,6 +15,8 @@ public:
         Kind kind;
         QString caption;
         QString text;
+        // A question whose No is the button Enter presses (before something is replaced).
+        bool noByDefault = false;
     };
 
     // Answers a question: true for Yes. Called for every box; the answer of a non-question is ignored.
@@ -24,6 +26,8 @@ public:
     static void show(const QString& text);
     // Question with Yes and No buttons; true only for Yes.
     static bool ask(const QString& caption, const QString& text);
+    // The same with No preselected: Enter alone keeps what would be replaced.
+    static bool askNoByDefault(const QString& caption, const QString& text);
     // The framework's error box.
     static void showError(const QString& text);
 

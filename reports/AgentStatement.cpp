@@ -29,6 +29,10 @@ AgentStatement AgentStatement::read(int agentId, const QDate& from, const QDate&
     statement.readJournal();
     statement.readCash();
     statement.readHeldGoods();
+    statement.history = BalanceHistory::read(agentId);
+    statement.opening = statement.history.atStartOf(from);
+    statement.closing = statement.history.atEndOf(to);
+    statement.later = statement.history.after(to);
     statement.kinds.erase(std::remove_if(statement.kinds.begin(), statement.kinds.end(),
                                          [](const KindGroup& g) { return g.rows.isEmpty(); }),
                           statement.kinds.end());
@@ -55,6 +59,7 @@ void AgentStatement::readJournal() {
             recounts.append(line);
             continue;
         }
+        countTurnover(line);
         KindGroup& g = group(line.kind);
         g.rows.append(line);
         g.count += line.count;
@@ -74,6 +79,8 @@ void AgentStatement::readCash() {
         cash.append(entry);
         cashTotal += entry.cash;
         salaryTotal += entry.salary;
+        turnovers.cash += entry.cash;
+        turnovers.salary += entry.salary;
     }
 }
 
@@ -90,4 +97,24 @@ void AgentStatement::readHeldGoods() {
         heldCount += line.count;
         heldTotal += line.sum;
     }
+}
+
+void AgentStatement::countTurnover(const JournalRow& line) {
+    if (line.kind == QStringLiteral("Приход") && line.counterpart == QStringLiteral("Хозяин")) {
+        turnovers.fromOwnerCount += line.count;
+        turnovers.fromOwner += line.sum;
+    } else if (line.kind == QStringLiteral("Приход")) {
+        turnovers.fromAgentsCount += line.count;
+        turnovers.fromAgents += line.sum;
+    } else if (line.kind == QStringLiteral("Уход")) {
+        turnovers.passedOnCount += line.count;
+        turnovers.passedOn += line.sum;
+    } else if (line.kind == QStringLiteral("Возврат")) {
+        turnovers.returnedCount += line.count;
+        turnovers.returned += line.sum;
+    }
+}
+
+bool AgentStatement::wholePeriod() const {
+    return from <= QDate(1900, 1, 1);
 }

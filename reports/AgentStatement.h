@@ -1,11 +1,12 @@
-// The figures of an agent's statement for a period, read from the tables: the journal rows of the
-// period grouped by kind with a count and sum per kind, the recount rows of the period, the cash
-// entries of the period with their cash and salary totals, and, as they stand now, the goods the
-// agent holds, his remainder and his debt. The ledger keeps no past remainders and does not journal
-// a recount's counted figures, so nothing here is a balance at a past date.
+// The figures of an agent's reconciliation for a period, read from the tables: his remainder and debt
+// at the start and at the end of the period (derived by BalanceHistory, with how each was found), the
+// period's turnovers (goods received from the owner and from other agents, passed on, returned, cash
+// handed over, salary), the journal rows of the period grouped by kind, the recount rows, the cash
+// entries, the movements after the period and, as they stand now, the goods the agent holds.
 #pragma once
 
 #include "reports/AgentDetails.h"
+#include "reports/BalanceHistory.h"
 #include "reports/JournalRow.h"
 
 #include <QDate>
@@ -35,7 +36,33 @@ public:
     // date the current balances are said to stand at.
     static AgentStatement read(int agentId, const QDate& from, const QDate& to, const QDate& today);
 
+    // The turnovers of the period; goods at their journal sums.
+    struct Turnovers {
+        qint64 fromOwnerCount = 0;
+        double fromOwner = 0;
+        qint64 fromAgentsCount = 0;
+        double fromAgents = 0;
+        qint64 passedOnCount = 0;
+        double passedOn = 0;
+        qint64 returnedCount = 0;
+        double returned = 0;
+        double cash = 0;
+        double salary = 0;
+    };
+
+    // Adds a journal row of the period to the turnovers.
+    void countTurnover(const JournalRow& line);
+
+    // True when the period starts at the earliest date a picker offers: "за весь период".
+    bool wholePeriod() const;
+
     AgentDetails agent;
+    BalanceHistory history;
+    BalanceHistory::Balance opening;
+    BalanceHistory::Balance closing;
+    Turnovers turnovers;
+    // After the period up to today, oldest first.
+    QVector<BalanceHistory::Movement> later;
     QDate from;
     QDate to;
     QDate asOf;

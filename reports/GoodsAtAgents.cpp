@@ -1,6 +1,7 @@
 #include "reports/GoodsAtAgents.h"
 
 #include "platform/engine/Query.h"
+#include "reports/ReportHtml.h"
 #include "store/Ledger.h"
 #include "store/procedures.h"
 
@@ -34,8 +35,28 @@ void GoodsAtAgents::load() {
                                  agents.fieldByName(QStringLiteral("r_otch")).asString());
     }
 
+    // The articles in the engine's order, each once; lines whose articles that order takes as equal
+    // (letter case aside) share a group. Sorting the few articles, not the many lines, keeps a large
+    // ledger's window quick.
+    QHash<QString, int> articleGroup;
+    Query articles(&Ledger::engine());
+    articles.setSql(QStringLiteral("SELECT DISTINCT t_name FROM tovar ORDER BY t_name"));
+    articles.open();
+    const int articleName = articles.fieldIndex(QStringLiteral("t_name"));
+    int group = -1;
+    QString groupKey;
+    for (int row = 0; row < articles.recordCount(); ++row) {
+        const QString article = articles.fieldAt(row, articleName).asString();
+        const QString key = LowerCaseRu(article);
+        if (group < 0 || key != groupKey) {
+            ++group;
+            groupKey = key;
+        }
+        articleGroup.insert(article, group);
+    }
+
     Query goods(&Ledger::engine());
-    goods.setSql(QStringLiteral("SELECT * FROM tovar ORDER BY t_name"));
+    goods.setSql(QStringLiteral("SELECT * FROM tovar"));
     goods.open();
     const int name = goods.fieldIndex(QStringLiteral("t_name"));
     const int id = goods.fieldIndex(QStringLiteral("r_id"));
@@ -44,8 +65,6 @@ void GoodsAtAgents::load() {
     const int summ = goods.fieldIndex(QStringLiteral("t_summ"));
     std::vector<Ranked> ranked;
     ranked.reserve(size_t(goods.recordCount()));
-    int group = -1;
-    QString groupKey;
     for (int row = 0; row < goods.recordCount(); ++row) {
         Line line;
         line.article = goods.fieldAt(row, name).asString();
@@ -54,12 +73,9 @@ void GoodsAtAgents::load() {
         line.price = goods.fieldAt(row, price).asFloat();
         line.count = goods.fieldAt(row, count).asInteger();
         line.sum = goods.fieldAt(row, summ).asFloat();
-        const QString key = LowerCaseRu(line.article);
-        if (group < 0 || key != groupKey) {
-            ++group;
-            groupKey = key;
-        }
-        ranked.push_back({line, group, agentRank.value(line.agentId, agentRank.size()), row});
+        const int lineGroup = articleGroup.value(line.article);
+        const int lineAgentRank = agentRank.value(line.agentId, int(agentRank.size()));
+        ranked.push_back({std::move(line), lineGroup, lineAgentRank, row});
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.articleGroup != b.articleGroup)
@@ -70,12 +86,45 @@ void GoodsAtAgents::load() {
     });
     lines.clear();
     foldedArticles.clear();
+    summaries.clear();
     lines.reserve(int(ranked.size()));
     foldedArticles.reserve(int(ranked.size()));
+    int lastAgent = -1;
+    int lastGroup = -1;
+    QString folded;
+    ArticleSummary* current = nullptr;
     for (const Ranked& r : ranked) {
         lines.append(r.line);
-        foldedArticles.append(LowerCaseRu(r.line.article));
+        if (r.articleGroup != lastGroup) {
+            folded = LowerCaseRu(r.line.article);
+            current = &summaries[folded];
+            lastGroup = r.articleGroup;
+        }
+        foldedArticles.append(folded);
+        ArticleSummary& summary = *current;
+        if (summary.article.isEmpty()) {
+            summary.article = r.line.article;
+            lastAgent = -1;
+        }
+        summary.count += r.line.count;
+        summary.sum += r.line.sum;
+        // Lines of one article come agent by agent: an agent is counted once.
+        if (r.line.agentId != lastAgent)
+            ++summary.agents;
+        lastAgent = r.line.agentId;
     }
+}
+
+GoodsAtAgents::ArticleSummary GoodsAtAgents::summaryOf(const QString& article) const {
+    return summaries.value(LowerCaseRu(article));
+}
+
+QString GoodsAtAgents::summaryText(const ArticleSummary& s) {
+    const qint64 lastTwo = s.agents % 100;
+    const bool one = s.agents % 10 == 1 && lastTwo != 11;
+    return QStringLiteral("%1: %2 шт. у %3 %4 на %5")
+        .arg(s.article, QString::number(s.count), QString::number(s.agents),
+             one ? QStringLiteral("реализатора") : QStringLiteral("реализаторов"), ReportHtml::money(s.sum));
 }
 
 QVector<GoodsAtAgents::Line> GoodsAtAgents::matching(const QString& search) const {

@@ -4,6 +4,7 @@
 // as LowerCaseRu ignores it.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -18,10 +19,23 @@ public:
         double sum = 0;
     };
 
+    // What the ledger holds of one article, all agents together.
+    struct ArticleSummary {
+        QString article;
+        qint64 count = 0;
+        int agents = 0;
+        double sum = 0;
+    };
+
     // Reads the goods lines and the agents from the tables.
     void load();
     // The lines whose article holds `search`; every line for an empty search.
     QVector<Line> matching(const QString& search) const;
+
+    // The summary of the article a line holds (letter case aside); an empty one for an unknown article.
+    ArticleSummary summaryOf(const QString& article) const;
+    // "Блуза шелковая: 15 шт. у 3 реализаторов на 3 748,50 грн."
+    static QString summaryText(const ArticleSummary& summary);
 
     static qint64 totalCount(const QVector<Line>& lines);
     static double totalSum(const QVector<Line>& lines);
@@ -29,4 +43,5 @@ public:
 private:
     QVector<Line> lines;
     QVector<QString> foldedArticles; // LowerCaseRu of each line's article
+    QHash<QString, ArticleSummary> summaries; // by LowerCaseRu of the article
 };

@@ -3,16 +3,13 @@
 #include "platform/Messages.h"
 #include "platform/RegionalSettings.h"
 #include "platform/WholeFile.h"
+#include "reports/ReportPages.h"
 #include "store/ProgramState.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
-#include <QTextDocument>
 
 #include <functional>
 
@@ -52,8 +49,21 @@ bool writeWhole(const QString& path, const std::function<bool(QIODevice&)>& writ
 
 QString ReportFile::proposedName(const QString& who, const QString& what, const QDate& day,
                                  const QString& suffix) {
-    QString name = (who.isEmpty() ? QString() : who + QLatin1Char('_')) + what + QLatin1Char('_') +
-                   RegionalSettings::formatDate(day) + QLatin1Char('.') + suffix;
+    return fileNameOf(who, what, RegionalSettings::formatDate(day), suffix);
+}
+
+QString ReportFile::proposedName(const QString& who, const QString& what, const QDate& from, const QDate& to,
+                                 const QString& suffix) {
+    const QString period = from.isValid()
+                               ? RegionalSettings::formatDate(from) + QLatin1Char('-') + RegionalSettings::formatDate(to)
+                               : QStringLiteral("весь_период_по_") + RegionalSettings::formatDate(to);
+    return fileNameOf(who, what, period, suffix);
+}
+
+QString ReportFile::fileNameOf(const QString& who, const QString& what, const QString& when,
+                               const QString& suffix) {
+    QString name = (who.isEmpty() ? QString() : who + QLatin1Char('_')) + what + QLatin1Char('_') + when +
+                   QLatin1Char('.') + suffix;
     for (QChar& c : name) {
         if (c.isSpace() || QStringLiteral("/\\:*?\"<>|").contains(c))
             c = QLatin1Char('_');
@@ -75,7 +85,7 @@ QString ReportFile::choosePath(QWidget* parent, const QString& name, const QStri
         return QString();
     const QString path = dialog.selectedFiles().constFirst();
     if (QFileInfo::exists(path) &&
-        !Messages::ask(
+        !Messages::askNoByDefault(
             QStringLiteral("Зелмар"),
             QStringLiteral("Файл «%1» уже существует. Заменить его?").arg(QFileInfo(path).fileName())))
         return QString();
@@ -87,16 +97,13 @@ bool ReportFile::writeBytes(const QString& path, const QByteArray& bytes) {
            writeWhole(path, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
-bool ReportFile::writePdf(const QString& path, const QTextDocument& document, const QString& title) {
+bool ReportFile::writePdf(const QString& path, const ReportPages& pages, const QString& title) {
     return mayReplace(path) && writeWhole(path, [&](QIODevice& file) {
                QPdfWriter pdf(&file);
                pdf.setTitle(title);
                pdf.setCreator(QStringLiteral("Зелмар"));
                pdf.setResolution(300);
-               pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                             QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-               document.print(&pdf);
-               return true;
+               return pages.print(&pdf);
            });
 }
 
@@ -108,10 +115,10 @@ bool ReportFile::saveCsv(QWidget* parent, const QString& name, const QByteArray&
     return true;
 }
 
-bool ReportFile::savePdf(QWidget* parent, const QString& name, const QTextDocument& document,
+bool ReportFile::savePdf(QWidget* parent, const QString& name, const ReportPages& pages,
                          const QString& title) {
     const QString path = choosePath(parent, name, QStringLiteral("Файлы PDF (*.pdf)"));
-    if (path.isEmpty() || !writePdf(path, document, title))
+    if (path.isEmpty() || !writePdf(path, pages, title))
         return false;
     Messages::show(QStringLiteral("Сохранено в файл «%1».").arg(QDir::toNativeSeparators(path)));
     return true;

@@ -9,16 +9,18 @@
 
 class QAction;
 class QTextDocument;
+class ReportPages;
 
 class ReportPreview : public QPrintPreviewDialog {
     Q_OBJECT
 public:
     // `fileName` is the name proposed when the report is saved as PDF; `helpContext` F1's topic.
-    ReportPreview(std::unique_ptr<QTextDocument> document, const QString& title, const QString& fileName,
+    ReportPreview(std::unique_ptr<ReportPages> pages, const QString& title, const QString& fileName,
                   int helpContext, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
-    const QTextDocument& document() const { return *report; }
+    const QTextDocument& document() const;
+    const ReportPages& pages() const { return *report; }
     QAction* savePdfAction() const { return savePdf; }
 
     void SavePdfClick();
@@ -31,7 +33,7 @@ protected:
 private:
     void paint(QPrinter* printer);
 
-    std::unique_ptr<QTextDocument> report;
+    std::unique_ptr<ReportPages> report;
     QString title;
     QString fileName;
     QAction* savePdf;

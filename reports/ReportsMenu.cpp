@@ -5,6 +5,7 @@
 #include "reports/JournalShown.h"
 #include "reports/NoteDocument.h"
 #include "reports/ReportFile.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportPreview.h"
 #include "reports/Unit16.h"
 #include "reports/Unit17.h"
@@ -87,10 +88,13 @@ void ReportsMenu::NNakladnayaClick() {
     }
     const AgentDetails details = AgentDetails::read(agent);
     const QString title = QStringLiteral("Накладная");
+    const bool whole = shown.wholePeriod || shown.from <= QDate(1900, 1, 1);
     const QString fileName = ReportFile::proposedName(details.surname, QStringLiteral("накладная"),
-                                                      QDate::currentDate(), QStringLiteral("pdf"));
-    auto* preview = new ReportPreview(NoteDocument::layout(shown, details, QDate::currentDate()).document(),
-                                      title, fileName, kNoteHelpContext, mainWindow);
+                                                      whole ? QDate() : shown.from, shown.to, QStringLiteral("pdf"));
+    auto pages = std::make_unique<ReportPages>(NoteDocument::layout(shown, details, QDate::currentDate()),
+                                               title + QStringLiteral(" — ") + details.displayName() +
+                                                   QStringLiteral(" — ") + NoteDocument::period(shown));
+    auto* preview = new ReportPreview(std::move(pages), title, fileName, kNoteHelpContext, mainWindow);
     showWindow(preview);
 }
 

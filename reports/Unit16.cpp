@@ -5,6 +5,7 @@
 #include "platform/RegionalSettings.h"
 #include "reports/AgentStatement.h"
 #include "reports/ReportFile.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportPreview.h"
 #include "reports/StatementDocument.h"
 #include "store/MainWindowLink.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 TForm16* Form16 = nullptr;
@@ -24,6 +24,7 @@ TForm16* Form16 = nullptr;
 namespace {
 
 const QString kTitle = QStringLiteral("Акт сверки");
+const QString kDocumentTitle = QStringLiteral("Акт сверки взаиморасчетов");
 
 QDateEdit* datePicker(QWidget* parent, const char* name) {
     auto* picker = new QDateEdit(parent);
@@ -53,6 +54,8 @@ TForm16::TForm16(QWidget* parent) : LedgerDialog(parent) {
     BitBtn1 = WindowParts::button(this, "BitBtn1", QStringLiteral("Просмотр"));
     BitBtn1->setDefault(true);
     Button1 = WindowParts::button(this, "Button1", QStringLiteral("Сохранить в PDF…"));
+    // A click leaves the focus where it was: Enter stays with the default button "Просмотр".
+    Button1->setFocusPolicy(Qt::TabFocus);
     BitBtn2 = WindowParts::button(this, "BitBtn2", QStringLiteral("Выход"));
     connect(BitBtn1, &QPushButton::clicked, this, &TForm16::BitBtn1Click);
     connect(Button1, &QPushButton::clicked, this, &TForm16::Button1Click);
@@ -92,7 +95,7 @@ void TForm16::FormActivate() {
     DateTimePicker2->setDate(today);
 }
 
-std::unique_ptr<QTextDocument> TForm16::statement() {
+std::unique_ptr<ReportPages> TForm16::statement() {
     const int agent = CurrentAgentId();
     if (agent == 0) {
         Messages::show(QStringLiteral("Нет реализатора: акт сверки составляется для текущего реализатора."));
@@ -105,20 +108,27 @@ std::unique_ptr<QTextDocument> TForm16::statement() {
                            .arg(RegionalSettings::formatDate(from), RegionalSettings::formatDate(to)));
         return nullptr;
     }
-    return StatementDocument::layout(AgentStatement::read(agent, from, to, QDate::currentDate())).document();
+    const QDate today = QDate::currentDate();
+    const AgentStatement read = AgentStatement::read(agent, from, to, today);
+    return std::make_unique<ReportPages>(
+        StatementDocument::layout(read, today),
+        kDocumentTitle + QStringLiteral(" — ") + read.agent.displayName() + QStringLiteral(" — ") +
+            StatementDocument::period(read));
 }
 
 QString TForm16::fileName() const {
+    const QDate from = DateTimePicker1->date();
     return ReportFile::proposedName(CurrentAgentName().section(QLatin1Char(' '), 0, 0),
-                                    QStringLiteral("акт_сверки"), QDate::currentDate(),
+                                    QStringLiteral("акт_сверки"),
+                                    from <= QDate(1900, 1, 1) ? QDate() : from, DateTimePicker2->date(),
                                     QStringLiteral("pdf"));
 }
 
 void TForm16::BitBtn1Click() {
-    std::unique_ptr<QTextDocument> document = statement();
-    if (!document)
+    std::unique_ptr<ReportPages> pages = statement();
+    if (!pages)
         return;
-    auto* preview = new ReportPreview(std::move(document), kTitle, fileName(), kHelpContext, this);
+    auto* preview = new ReportPreview(std::move(pages), kTitle, fileName(), kHelpContext, this);
     keepPeriod = true;
     preview->show();
     preview->raise();
@@ -126,11 +136,15 @@ void TForm16::BitBtn1Click() {
 }
 
 void TForm16::Button1Click() {
-    std::unique_ptr<QTextDocument> document = statement();
-    if (!document)
+    std::unique_ptr<ReportPages> pages = statement();
+    if (!pages)
         return;
     keepPeriod = true;
-    ReportFile::savePdf(this, fileName(), *document, kTitle);
+    ReportFile::savePdf(this, fileName(), *pages, kTitle);
+    // The keyboard comes back here after the save dialog and the boxes, and Enter is for "Просмотр".
+    raise();
+    activateWindow();
+    BitBtn1->setFocus();
 }
 
 void TForm16::BitBtn2Click() {

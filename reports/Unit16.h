@@ -12,7 +12,7 @@
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTextDocument;
+class ReportPages;
 
 class TForm16 : public LedgerDialog {
     Q_OBJECT
@@ -39,7 +39,7 @@ protected:
 
 private:
     // The statement of the chosen period, or null after a box that says why there is none.
-    std::unique_ptr<QTextDocument> statement();
+    std::unique_ptr<ReportPages> statement();
     QString fileName() const;
 
     // The preview went away and gives the activation back: the chosen period stays.

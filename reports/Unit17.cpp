@@ -13,10 +13,13 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TForm17* Form17 = nullptr;
 
@@ -41,8 +44,11 @@ TForm17::TForm17(std::function<void(int)> selectAgent, QWidget* parent)
     DBGrid1->horizontalHeader()->setSectionResizeMode(GoodsAtAgentsModel::Agent, QHeaderView::Stretch);
     DBGrid1->setColumnWidth(GoodsAtAgentsModel::Article, 180);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TForm17::BitBtn1Click);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TForm17::showArticleSummary);
 
     Label1 = WindowParts::boldLabel(this, "Label1");
+    Label3 = WindowParts::label(this, "Label3", QString());
     BitBtn1 = WindowParts::button(this, "BitBtn1", QStringLiteral("Перейти"));
     BitBtn1->setDefault(true);
     Button1 = WindowParts::button(this, "Button1", QStringLiteral("Экспорт в CSV…"));
@@ -62,6 +68,7 @@ TForm17::TForm17(std::function<void(int)> selectAgent, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(search);
     layout->addWidget(DBGrid1, 1);
+    layout->addWidget(Label3);
     layout->addWidget(Label1);
     layout->addLayout(buttons);
     setFixedSize(720, 520);
@@ -95,8 +102,26 @@ void TForm17::showMatching() {
     Label1->setText(QStringLiteral("Показано строк: %1. Всего: %2 шт. на сумму %3")
                         .arg(QString::number(lines.size()), QString::number(GoodsAtAgents::totalCount(lines)),
                              ReportHtml::money(GoodsAtAgents::totalSum(lines))));
+    fitRowNumbers();
     if (!lines.isEmpty())
         DBGrid1->setCurrentIndex(model->index(0, 0));
+    showArticleSummary();
+}
+
+void TForm17::showArticleSummary() {
+    const int row = DBGrid1->currentIndex().row();
+    if (row < 0 || row >= model->lines().size()) {
+        Label3->clear();
+        return;
+    }
+    Label3->setText(GoodsAtAgents::summaryText(goods.summaryOf(model->lines().at(row).article)));
+}
+
+// The row numbers column is as wide as the largest number shown.
+void TForm17::fitRowNumbers() {
+    QHeaderView* numbers = DBGrid1->verticalHeader();
+    const QString widest = QString::number(std::max<qsizetype>(1, model->lines().size()));
+    numbers->setFixedWidth(numbers->fontMetrics().horizontalAdvance(widest) + 8);
 }
 
 const QVector<GoodsAtAgents::Line>& TForm17::shownLines() const {

@@ -1,6 +1,7 @@
 // The window "Товар у реализаторов": where every article is. A search box (part of an article's
 // name, letter case ignored), a grid of article, agent, price, count and sum for every goods line
 // that matches, sorted by article and then agent, and the total count and value of what is shown.
+// Below the grid, what the ledger holds of the chosen line's article over all agents.
 // "Перейти" makes the chosen line's agent the current agent of the main window; "Экспорт в CSV…"
 // saves the lines shown. It only reads the ledger.
 #pragma once
@@ -26,6 +27,7 @@ public:
     FilteredLineEdit* Edit1; // search
     QTableView* DBGrid1;
     QLabel* Label1;       // totals
+    QLabel* Label3;       // the chosen line's article over all agents
     QPushButton* BitBtn1; // "Перейти"
     QPushButton* Button1; // "Экспорт в CSV…"
     QPushButton* BitBtn2; // "Выход"
@@ -43,6 +45,8 @@ public:
 
 private:
     void showMatching();
+    void showArticleSummary();
+    void fitRowNumbers();
 
     std::function<void(int)> selectAgent;
     GoodsAtAgents goods;

@@ -34,8 +34,11 @@ TEST_F(NoteTest, FilteredJournalIsPrintedWithItsKindPeriodPartiesAndTotals) {
     for (const QString& line :
          {QStringLiteral("Накладная на выдачу товара реализатору"),
           QStringLiteral("операции с 01.11.2026 по 30.11.2026"), QStringLiteral("Петров Иван Сергеевич"),
-          QStringLiteral("МК765432"), QStringLiteral("Хозяин"), QStringLiteral("Молоко"),
-          QStringLiteral("Сыр"), QStringLiteral("Итого «Приход»: 9 шт. на сумму 285 грн.")})
+          QStringLiteral("МК765432"), QStringLiteral("Молоко"), QStringLiteral("Сыр"),
+          // One note per giver: the owner's receipts, and the goods Сидоров passed on.
+          QStringLiteral("Сдал: Хозяин"), QStringLiteral("Сдал: Сидоров С.П."), QStringLiteral("Принял: Петров И.С."),
+          QStringLiteral("Всего: 260,00 грн. (двести шестьдесят гривен 00 копеек)"),
+          QStringLiteral("Всего: 25,00 грн. (двадцать пять гривен 00 копеек)")})
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
     for (const char* other : {"Уход", "Возврат", "Переучет", "31.10.2026", "01.12.2026"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
@@ -43,18 +46,20 @@ TEST_F(NoteTest, FilteredJournalIsPrintedWithItsKindPeriodPartiesAndTotals) {
     EXPECT_TRUE(preview->findChild<QToolBar*>()->actions().contains(preview->savePdfAction()));
 }
 
-TEST_F(NoteTest, WholeJournalShowsEveryRowWithATotalForEachKind) {
+TEST_F(NoteTest, WholeJournalMakesOneNoteForEachGiverAndReceiver) {
     startProgram();
     menu()->NNakladnaya->trigger();
     ReportPreview* preview = openPreview();
     ASSERT_NE(preview, nullptr);
     const QString text = preview->document().toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("за весь период (с 31.10.2026 по 01.12.2026)")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Итого «Приход»: 15 шт. на сумму 390 грн.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Итого «Уход»: 1 шт. на сумму 5 грн.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Итого «Возврат»: 1 шт. на сумму 12,5 грн.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Переучет")));
+    EXPECT_TRUE(text.contains(QStringLiteral("операции за весь период"))) << text.toStdString();
+    for (const char* line : {"Накладная на выдачу товара реализатору", "Накладная на передачу товара",
+                             "Накладная на возврат товара хозяину", "Всего: 365,00 грн.", "Всего: 25,00 грн.",
+                             "Всего: 5,00 грн. (пять гривен 00 копеек)", "Всего: 12,50 грн. (двенадцать гривен 50 копеек)",
+                             "Сдал: Петров И.С.", "Принял: Хозяин"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line;
+    // A recount moves no goods: no note for it.
+    EXPECT_FALSE(text.contains(QStringLiteral("Переучет")));
 }
 
 TEST_F(NoteTest, EmptyJournalIsToldAndNoNoteOpens) {
@@ -74,7 +79,7 @@ TEST_F(NoteTest, PreviewSavesThePdfUnderTheAgentsName) {
     menu()->NNakladnaya->trigger();
     ReportPreview* preview = openPreview();
     ASSERT_NE(preview, nullptr);
-    const QString name = QStringLiteral("Петров_накладная_%1.pdf").arg(date(QDate::currentDate()));
+    const QString name = QStringLiteral("Петров_накладная_весь_период_по_01.12.2026.pdf");
     answerSaveDialog(name);
     preview->savePdfAction()->trigger();
     EXPECT_EQ(proposedName, folder + name);

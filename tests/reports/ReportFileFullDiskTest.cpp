@@ -2,9 +2,8 @@
 // that name written earlier stays as it was (a CSV export used to "succeed" with a 0-byte file that
 // replaced the old one).
 #include "reports/ReportFile.h"
+#include "reports/ReportPages.h"
 #include "tests/support/ProgramFolderTest.h"
-
-#include <QTextDocument>
 
 #include <cerrno>
 #include <cstring>
@@ -17,14 +16,15 @@ class ReportFileFullDiskTest : public ProgramFolderTest {};
 TEST_F(ReportFileFullDiskTest, TheOldFileStaysAndTheReasonIsTold) {
     if (!moveToSmallDisk(256))
         GTEST_SKIP() << disk().failure().toStdString();
-    QTextDocument document;
-    document.setPlainText(QString(20000, QChar(0x0436)));
+    ReportHtml html;
+    html.paragraph(QString(20000, QChar(0x0436)));
+    const ReportPages pages(html, QStringLiteral("Накладная"));
     const struct {
         const char* name;
         std::function<bool(const QString&)> write;
     } cases[] = {
         {"общий_товар.csv", [](const QString& path) { return ReportFile::writeBytes(path, QByteArray(200, ';')); }},
-        {"накладная.pdf", [&](const QString& path) { return ReportFile::writePdf(path, document, QStringLiteral("Накладная")); }},
+        {"накладная.pdf", [&](const QString& path) { return ReportFile::writePdf(path, pages, QStringLiteral("Накладная")); }},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 QByteArray runTool(const QString& program, const QStringList& arguments) {
@@ -198,11 +199,28 @@ QString ReportsTest::pdfText(const QString& file) const {
         runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path(file), QStringLiteral("-")}));
 }
 
+QString ReportsTest::pdfPageText(const QString& file, int page) const {
+    const QString number = QString::number(page);
+    return QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                                                  number, QStringLiteral("-l"), number, path(file),
+                                                                  QStringLiteral("-")}));
+}
+
+int ReportsTest::pdfPageCount(const QString& file) const {
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path(file)}));
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    return pages.match(info).captured(1).toInt();
+}
+
 QImage ReportsTest::pdfFirstPage(const QString& file, const QString& keepAs) const {
+    return pdfPage(file, 1, keepAs);
+}
+
+QImage ReportsTest::pdfPage(const QString& file, int number, const QString& keepAs) const {
     const QString stem = path(QStringLiteral("page"));
     runTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
-             QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+             QString::number(number), QStringLiteral("-l"), QString::number(number), QStringLiteral("-singlefile"),
              path(file), stem});
     QImage page(stem + QStringLiteral(".png"));
     if (!keepAs.isEmpty()) {

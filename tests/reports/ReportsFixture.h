@@ -49,6 +49,10 @@ protected:
     // The text of a PDF file (pdftotext) and its first page as an image (pdftoppm).
     QString pdfText(const QString& file) const;
     QImage pdfFirstPage(const QString& file, const QString& keepAs) const;
+    // One page (from 1) of a PDF file: its text and its image, kept in the build folder as `keepAs`.
+    QString pdfPageText(const QString& file, int page) const;
+    QImage pdfPage(const QString& file, int page, const QString& keepAs) const;
+    int pdfPageCount(const QString& file) const;
 
     int petrov = 0;
     int sidorov = 0;

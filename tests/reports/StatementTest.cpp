@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(StatementTest, FiguresOfThePeriodComeFromTheTablesAndBalancesStandAtToday) {
+TEST_F(StatementTest, FiguresOfThePeriodComeFromTheTables) {
     startProgram();
     const QDate today = QDate::currentDate();
     const AgentStatement s = AgentStatement::read(petrov, from, to, today);
@@ -64,18 +64,23 @@ TEST_F(StatementTest, FiguresOfThePeriodComeFromTheTablesAndBalancesStandAtToday
     EXPECT_DOUBLE_EQ(s.heldTotal, 267.5);
 
     // What the printed statement says, in the program's number format (comma locale).
-    const QString text = StatementDocument::layout(s).document()->toPlainText();
+    const QString text = StatementDocument::layout(s, today).document()->toPlainText();
     const QString day = date(today);
     for (const QString& line :
          {QStringLiteral("Акт сверки"), QStringLiteral("за период с 01.11.2026 по 30.11.2026"),
           QStringLiteral("Петров Иван Сергеевич"), QStringLiteral("МК765432"),
-          QStringLiteral("Киев, Крещатик 1"), QStringLiteral("Итого «Приход»: 9 шт. на сумму 285 грн."),
-          QStringLiteral("Итого «Уход»: 1 шт. на сумму 5 грн."),
-          QStringLiteral("Итого «Возврат»: 1 шт. на сумму 12,5 грн."), QStringLiteral("Сидоров С.П."),
-          QStringLiteral("Петров И.С."), QStringLiteral("Итого касса: 150,5 грн., зарплата: 115,05 грн."),
-          QStringLiteral("Товар у реализатора на ") + day, QStringLiteral("Итого: 7 шт. на сумму 267,5 грн."),
-          QStringLiteral("Остаток на %1: 1234,5 грн.").arg(day),
-          QStringLiteral("Долг хозяина на %1: 20 грн.").arg(day), QStringLiteral("Хозяин ____"),
+          QStringLiteral("Киев, Крещатик 1"), QStringLiteral("Итого «Приход»: 9 шт. на сумму 285,00 грн."),
+          QStringLiteral("Итого «Уход»: 1 шт. на сумму 5,00 грн."),
+          QStringLiteral("Итого «Возврат»: 1 шт. на сумму 12,50 грн."), QStringLiteral("Сидоров С.П."),
+          QStringLiteral("Петров И.С."), QStringLiteral("Итого касса: 150,50 грн., зарплата: 115,05 грн."),
+          QStringLiteral("Товар у реализатора на ") + day, QStringLiteral("Итого: 7 шт. на сумму 267,50 грн."),
+          // Today's remainder 1234,50 and debt -20,00 worked back over the rows of 01.12.2026.
+          QStringLiteral("Остаток на конец периода (30.11.2026)\n\n2 042,50"),
+          QStringLiteral("Долг реализатора на конец периода (30.11.2026)\n\n-20,00"),
+          // Forwards from the first row: the cash of 31.10.2026 took the remainder down to 0.
+          QStringLiteral("Остаток на начало периода (01.11.2026)\n\n0,00"),
+          QStringLiteral("На 30.11.2026 реализатор должен хозяину 2 022,50 грн."),
+          QStringLiteral("Хозяин ____"),
           QStringLiteral("Реализатор ____")})
         EXPECT_TRUE(text.contains(line)) << line.toStdString();
     for (const char* outside : {"999", "888", "777", "31.10.2026", "01.12.2026"})
@@ -127,7 +132,7 @@ TEST_F(StatementTest, ReversedPeriodIsToldAndNothingIsShownOrWritten) {
 // the build folder (statement-page1.png) to be looked at.
 TEST_F(StatementTest, PdfIsWrittenUnderTheProposedNameAndItsFirstPageRenders) {
     openWindow(from, to);
-    const QString name = QStringLiteral("Петров_акт_сверки_%1.pdf").arg(date(QDate::currentDate()));
+    const QString name = QStringLiteral("Петров_акт_сверки_01.11.2026-30.11.2026.pdf");
     answerSaveDialog(name);
     QTest::mouseClick(Form16->Button1, Qt::LeftButton);
     EXPECT_EQ(proposedName, folder + name);
@@ -136,8 +141,8 @@ TEST_F(StatementTest, PdfIsWrittenUnderTheProposedNameAndItsFirstPageRenders) {
     ASSERT_TRUE(readFile(name).startsWith("%PDF-"));
 
     const QString text = pdfText(name);
-    for (const char* line : {"Акт сверки", "Петров Иван Сергеевич", "Итого «Приход»: 9 шт. на сумму 285 грн.",
-                             "Итого касса: 150,5 грн., зарплата: 115,05 грн."})
+    for (const char* line : {"Акт сверки", "Петров Иван Сергеевич", "Итого «Приход»: 9 шт. на сумму 285,00 грн.",
+                             "Итого касса: 150,50 грн., зарплата: 115,05 грн."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 
     const QImage page = pdfFirstPage(name, QStringLiteral("statement-page1.png"));
@@ -171,6 +176,7 @@ TEST_F(StatementTest, PdfThatCannotBeWrittenIsToldAndAnExistingFileStays) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, Messages::Kind::Question);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Файл «акт.pdf» уже существует. Заменить его?"));
+    EXPECT_TRUE(boxes[0].noByDefault); // Enter alone keeps the file
     EXPECT_EQ(readFile(QStringLiteral("акт.pdf")), QByteArray("earlier file"));
 
     // And replaced after Yes.
