@@ -11,6 +11,7 @@
 #include "settings/Unit10.h"
 #include "settings/Unit11.h"
 #include "settings/Unit13.h"
+#include "settings/Unit19.h"
 #include "settings/Unit7.h"
 #include "settings/Unit9.h"
 #include "store/Unit14.h"
@@ -43,6 +44,7 @@ void Forms::create() {
 // In the reverse order of a start that had made every window; no window is made any more meanwhile.
 void Forms::destroy() {
     WindowHandles::close();
+    Form19.destroy();
     Form15.destroy();
     Form14.destroy();
     Form13.destroy();

@@ -122,6 +122,13 @@ ArchiveCopy::Report ArchiveCopy::run(const QDate& today, const QString& retentio
     return report;
 }
 
+bool ArchiveCopy::hasWork(const QDate& today, const QString& retentionDays) const {
+    if (copyFolder_.isEmpty() || !folderUsable())
+        return false;
+    const QStringList due = archivesDue(today, retentionDays);
+    return std::any_of(due.begin(), due.end(), [this](const QString& name) { return !alreadyCopied(name); });
+}
+
 bool ArchiveCopy::folderUsable() const {
     const QByteArray path = QFile::encodeName(copyFolder_);
     struct stat info;

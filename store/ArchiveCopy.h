@@ -37,6 +37,8 @@ public:
     // Copies what is due as of `today` under the retention text (a whole number of days; any other
     // text copies only today's archive and deletes nothing).
     Report run(const QDate& today, const QString& retentionDays);
+    // Whether `run` has an archive to copy: the folder is there and lacks one that is due.
+    bool hasWork(const QDate& today, const QString& retentionDays) const;
 
 private:
     bool folderUsable() const;

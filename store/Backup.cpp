@@ -8,6 +8,7 @@
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
 #include "store/Unit15.h"
+#include "store/VerifiedBackup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,11 +111,14 @@ void StartupBackup() {
         QDir().mkdir(QStringLiteral("backup"));
     const QDate today = QDate::currentDate();
     DeleteOldArchives(backupFolder(), today, State().backupDays);
+    VerifiedBackup checked;
     if (!QFile::exists(backupFolder() + QLatin1Char('/') + ArchiveName(today))) {
         showProgress();
-        ArchiveTables(today);
+        if (ArchiveTables(today))
+            checked.verify(today);
     }
     engine.openTables();
+    checked.copy(today);
     if (TForm15* dots = Form15.existing())
         dots->close();
 }

@@ -1,7 +1,8 @@
 // The start-up backup: once a day, before any window is shown, the tables are archived into
 // backup/<date>.bcp (the date in the regional short date format) by the archiver through backup.bat,
 // while the progress window shows six dots over three seconds; archives older than the retention
-// setting are deleted first. A name that does not read as a date, or a retention setting that is not
+// setting are deleted first. The archive is read back before it counts, then copied into the second
+// folder when one is set (VerifiedBackup). A name that does not read as a date, or a retention setting that is not
 // a whole number, deletes nothing.
 #pragma once
 
