@@ -86,18 +86,26 @@ TForm19::~TForm19() {
 }
 
 void TForm19::FormActivate() {
-    Edit1->setText(ArchiveCopySetting::folder());
+    Edit1->setText(unsaved_ ? *unsaved_ : ArchiveCopySetting::folder());
     BitBtn1->setFocus();
+}
+
+void TForm19::hideEvent(QHideEvent* e) {
+    unsaved_.reset();
+    LedgerDialog::hideEvent(e);
 }
 
 void TForm19::Button1Click() {
     const QString start = Edit1->text().isEmpty() ? State().programFolder : Edit1->text();
     const QString chosen = chooser()(this, start);
-    if (!chosen.isEmpty())
-        Edit1->setText(QDir::cleanPath(chosen));
+    if (chosen.isEmpty())
+        return;
+    unsaved_ = QDir::cleanPath(chosen);
+    Edit1->setText(*unsaved_);
 }
 
 void TForm19::Button2Click() {
+    unsaved_ = QString();
     Edit1->clear();
 }
 

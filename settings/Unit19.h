@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,14 @@ public:
 
     // An empty chooser puts back the system's folder dialog.
     static void setFolderChooser(FolderChooser chooser);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // The choice made since the window was shown, not saved yet: the window gets the activation back
+    // from the folder dialog, and that must not put the stored folder back in the box.
+    std::optional<QString> unsaved_;
 };
 
 extern WindowHandle<TForm19> Form19;

@@ -89,12 +89,7 @@ TEST_F(ArchiverTest, TestCommandRefusesWhatCannotBeTrusted) {
 // A byte inside an entry's encrypted data is refused by its authentication code or its CRC, naming
 // the entry; a changed authentication code by that code; a changed CRC-32 by the CRC.
 TEST_F(ArchiverTest, OneChangedByteIsRefusedOrHarmless) {
-    QMap<QString, QByteArray> tables;
-    for (const char* name : {"realizators.db", "tovar.db", "oper.db", "kassa.db", "info.db"}) {
-        tables.insert(name, tableContent(name, 3));
-        writeFile(at(name), tables.value(name));
-    }
-    backUp();
+    const QMap<QString, QByteArray> tables = makeSmallArchive();
     const QByteArray whole = readFile(archivePath());
     ASSERT_LT(whole.size(), 4000);
     const QString damaged = root + "/damaged.bcp";

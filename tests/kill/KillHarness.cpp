@@ -98,12 +98,32 @@ QString KillHarness::prepare() {
         if (name != QStringLiteral("restore.bcp"))
             backup.remove(name);
     }
+    return prepareCopy();
+}
+
+QString KillHarness::prepareCopy() {
+    baseWithCopy = work->filePath(QStringLiteral("base-copy"));
+    if (!copyFolder(baseWithoutArchive, baseWithCopy) || !QDir().mkpath(baseWithCopy + QStringLiteral("/stick")) ||
+        !QFile::copy(baseWithCopy + QStringLiteral("/backup/restore.bcp"),
+                     baseWithCopy + QStringLiteral("/backup/") + copyArchiveName(QDate::currentDate().addDays(-1))))
+        return QStringLiteral("the folder with a second folder for copies cannot be laid down");
+    // A relative folder stands in the program folder, so each run's copy of the base has its own.
+    QFile ini(baseWithCopy + QStringLiteral("/Zelmar.ini"));
+    if (!ini.open(QIODevice::Append) || ini.write("BackupCopy=stick\r\n") < 0)
+        return QStringLiteral("Zelmar.ini cannot be written");
     return QString();
+}
+
+QString KillHarness::copyArchiveName(const QDate& day) {
+    return day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".bcp");
 }
 
 QString KillHarness::freshFolder(const QString& operation) {
     const QString folder = work->filePath(QStringLiteral("run%1").arg(++serial));
-    copyFolder(operation == QStringLiteral("start") ? baseWithoutArchive : baseWithArchive, folder);
+    copyFolder(operation == QStringLiteral("start")  ? baseWithoutArchive
+               : operation == QStringLiteral("copy") ? baseWithCopy
+                                                     : baseWithArchive,
+               folder);
     return folder;
 }
 
@@ -165,7 +185,15 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
     if (ledger != trace.before && ledger != trace.after &&
         (trace.snapshot.isEmpty() || ledger != trace.snapshot))
         return QStringLiteral("the ledger is neither as before nor as after the operation:\n") + ledger;
-    const QStringList files = KillState::files(folder);
+    QStringList files = KillState::files(folder);
+    // The start after the cut finished the copies: both days stand in the second folder, whole.
+    if (trace.operation == QStringLiteral("copy")) {
+        for (int back : {0, 1}) {
+            const QString name = copyArchiveName(QDate::currentDate().addDays(-back));
+            if (!QFileInfo::exists(folder + QStringLiteral("/stick/") + name))
+                files << QStringLiteral("нет копии %1").arg(name);
+        }
+    }
     return files.join(QStringLiteral("; "));
 }
 
@@ -176,7 +204,7 @@ KillHarness::Trace KillHarness::trace(const QString& operation) {
     const QString traceFile = folder + QStringLiteral(".trace");
     const QString beforeFile = folder + QStringLiteral(".before");
     drive(folder, operation, 0, Mode::All, traceFile, beforeFile, true);
-    if (operation == QStringLiteral("start")) {
+    if (operation == QStringLiteral("start") || operation == QStringLiteral("copy")) {
         QString problem;
         // The start changes no ledger row: before is the base folder's ledger.
         trace.before = KillState::ledger(baseWithoutArchive, &problem);
@@ -209,6 +237,12 @@ KillHarness::Outcome KillHarness::run(const Trace& trace, long killAt, Mode mode
     const Driven driven = drive(folder, trace.operation, killAt, mode, QString(), QString(), true);
     outcome.killed = driven.killed;
     outcome.killedAt = driven.killedAt;
+    // Right after the cut, before any start could tidy up, the second folder holds whole archives only.
+    const QString cutCopies =
+        trace.operation == QStringLiteral("copy")
+            ? KillState::archiveProblems(QStringLiteral(ZELMAR_PROGRAM_DIR "/bcp.dll"), QDir(folder + QStringLiteral("/stick")))
+                  .join(QStringLiteral("; "))
+            : QString();
     bool repairedFirst = false;
     if (restartKillAt > 0) {
         const Driven cutStart =
@@ -222,6 +256,8 @@ KillHarness::Outcome KillHarness::run(const Trace& trace, long killAt, Mode mode
         outcome.problem = QStringLiteral("the start after the kill failed: ") + restart.messages;
     else
         outcome.problem = judge(folder, trace);
+    if (!cutCopies.isEmpty())
+        outcome.problem += QStringLiteral("right after the cut: ") + cutCopies;
     if (outcome.problem.isEmpty())
         QDir(folder).removeRecursively();
     else

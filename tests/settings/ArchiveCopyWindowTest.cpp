@@ -94,6 +94,9 @@ TEST_F(ArchiveCopyWindowTest, NothingChosenLeavesTheSettingsFileByteForByte) {
     choose(stick);
     QTest::keyClick(Form19.get(), Qt::Key_Escape); // cancelled: nothing stored
     EXPECT_FALSE(Form19->isVisible());
+    open();
+    EXPECT_TRUE(Form19->Edit1->text().isEmpty()); // nor kept for the next showing
+    QTest::keyClick(Form19.get(), Qt::Key_Escape);
     EXPECT_EQ(readFile("Zelmar.ini"), before);
     EXPECT_TRUE(boxes.empty());
 }
@@ -102,6 +105,8 @@ TEST_F(ArchiveCopyWindowTest, ChosenFolderIsStoredInTheOtherSection) {
     const QByteArray before = readFile("Zelmar.ini");
     open();
     choose(stick);
+    EXPECT_EQ(Form19->Edit1->text(), stick);
+    Form19->FormActivate(); // the activation coming back from the folder dialog keeps the choice
     EXPECT_EQ(Form19->Edit1->text(), stick);
     QTest::keyClick(Form19.get(), Qt::Key_Return);
     EXPECT_FALSE(Form19->isVisible());
@@ -112,6 +117,8 @@ TEST_F(ArchiveCopyWindowTest, ChosenFolderIsStoredInTheOtherSection) {
     open();
     EXPECT_EQ(Form19->Edit1->text(), stick);
     QTest::mouseClick(Form19->Button2, Qt::LeftButton);
+    Form19->FormActivate();
+    EXPECT_EQ(Form19->Edit1->text(), QString());
     QTest::mouseClick(Form19->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(ArchiveCopySetting::folder(), QString());
     EXPECT_EQ(readFile("Zelmar.ini"), before + QByteArrayLiteral("BackupCopy=\r\n"));
