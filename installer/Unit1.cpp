@@ -7,6 +7,7 @@
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -168,7 +169,17 @@ void TForm1::createFolder(const QString& folder) {
     QDir().mkdir(folder);
     // The mark is what later allows the uninstaller to remove this folder.
     InstallMarker::write(folder);
+    removeStaleTemporaries(folder);
     log(QStringLiteral("   ") + folder + QStringLiteral("   OK"));
+}
+
+// An install or a program run cut off while it wrote a file leaves its hidden temporary file (a whole
+// Zelmar.exe among them); a temporary file nobody is writing any more goes.
+void TForm1::removeStaleTemporaries(const QString& folder) {
+    QStringList names{InstallMarker::fileName()};
+    for (const InstalledFile& file : installedFiles)
+        names << QLatin1String(file.name);
+    WholeFile::removeStale(folder, names);
 }
 
 void TForm1::extractFiles(const QString& folder) {

@@ -52,6 +52,7 @@ public:
 private:
     void log(const QString& line);
     void createFolder(const QString& folder);
+    void removeStaleTemporaries(const QString& folder);
     void extractFiles(const QString& folder);
     void createDesktopShortcut(const QString& folder);
     void createMenuShortcuts(const QString& folder);

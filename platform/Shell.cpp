@@ -16,7 +16,8 @@
 
 extern char** environ;
 
-pid_t Shell::startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder) {
+pid_t Shell::startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                           int errorOutput) {
     if (!QFileInfo(program).isExecutable())
         return -1;
     const QByteArray path = program.toLocal8Bit();
@@ -39,6 +40,8 @@ pid_t Shell::startDetached(const QString& program, const QStringList& arguments,
     posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     for (int fd = 0; fd <= 2; ++fd)
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    if (errorOutput >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorOutput, 2);
     sigset_t none;
     sigset_t defaults;
     sigemptyset(&none);
@@ -54,8 +57,8 @@ pid_t Shell::startDetached(const QString& program, const QStringList& arguments,
     return rc == 0 ? child : -1;
 }
 
-pid_t Shell::startBatch(const QString& programFolder, const QString& batchFile) {
-    return startDetached(FileNames::resolve(programFolder, interpreterName()), {batchFile}, programFolder);
+pid_t Shell::startBatch(const QString& programFolder, const QString& batchFile, int errorOutput) {
+    return startDetached(FileNames::resolve(programFolder, interpreterName()), {batchFile}, programFolder, errorOutput);
 }
 
 bool Shell::isRunning(pid_t pid) {

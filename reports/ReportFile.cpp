@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 #include "platform/RegionalSettings.h"
+#include "platform/WholeFile.h"
 #include "store/ProgramState.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <functional>
@@ -37,11 +37,11 @@ bool mayReplace(const QString& path) {
     return true;
 }
 
-// Writes the file whole or not at all: the content goes to a temporary file that replaces the old one
-// only when all of it was written.
-bool writeWhole(const QString& path, const std::function<bool(QSaveFile&)>& writeContent) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeContent(file) || !file.commit()) {
+// Writes the file whole or not at all (WholeFile): the content goes to a temporary file that replaces
+// the old one only when all of it is on the disk.
+bool writeWhole(const QString& path, const std::function<bool(QIODevice&)>& writeContent) {
+    WholeFile file(path);
+    if (!file.open() || !writeContent(*file.device()) || !file.commit()) {
         tellFailure(path, file.errorString());
         return false;
     }
@@ -84,11 +84,11 @@ QString ReportFile::choosePath(QWidget* parent, const QString& name, const QStri
 
 bool ReportFile::writeBytes(const QString& path, const QByteArray& bytes) {
     return mayReplace(path) &&
-           writeWhole(path, [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); });
+           writeWhole(path, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
 bool ReportFile::writePdf(const QString& path, const QTextDocument& document, const QString& title) {
-    return mayReplace(path) && writeWhole(path, [&](QSaveFile& file) {
+    return mayReplace(path) && writeWhole(path, [&](QIODevice& file) {
                QPdfWriter pdf(&file);
                pdf.setTitle(title);
                pdf.setCreator(QStringLiteral("Зелмар"));

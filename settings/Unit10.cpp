@@ -119,10 +119,12 @@ void TForm10::Button1Click() {
 // shows it) leaves the colours in use as they were and the window open.
 void TForm10::BitBtn1Click() {
     QString texts[6];
+    SettingValues keys;
     for (int n = 1; n <= 6; ++n) {
         texts[n - 1] = ColourScheme::toText(box(n)->selected());
-        WriteSetting(QStringLiteral("Color"), QStringLiteral("cl%1").arg(n), texts[n - 1]);
+        keys.emplace_back(QStringLiteral("cl%1").arg(n), texts[n - 1]);
     }
+    WriteSettings(QStringLiteral("Color"), keys);
     ProgramState& s = State();
     QString* copies[6] = {&s.cl1, &s.cl2, &s.cl3, &s.cl4, &s.cl5, &s.cl6};
     for (int n = 0; n < 6; ++n)

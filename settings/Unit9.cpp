@@ -118,8 +118,7 @@ void TForm9::BitBtn1Click() {
     ExitReason = QStringLiteral("OK");
     const QString rate = Edit1->text();
     const QString percent = Edit2->text();
-    WriteSetting(kMoney, kRate, rate);
-    WriteSetting(kMoney, kPercent, percent);
+    WriteSettings(kMoney, {{kRate, rate}, {kPercent, percent}});
     State().laborRate = rate;
     State().percent = percent;
     Messages::show(QStringLiteral("Зарплата успешно сохранена."));

@@ -1,8 +1,7 @@
 #include "store/ArchiveCopy.h"
 
 #include "platform/RegionalSettings.h"
-#include "platform/archiver/ArchiverError.h"
-#include "platform/archiver/TempFile.h"
+#include "platform/WholeFile.h"
 #include "store/ArchiveCheck.h"
 #include "store/Backup.h"
 
@@ -80,10 +79,11 @@ private:
     struct stat info_ {};
 };
 
-// The archive's time stamp travels with it: the owner sees the day it was made.
-void keepTime(int fd, const struct stat& info) {
+// The archive's time stamp travels with it: the owner sees the day it was made. A courtesy; failing
+// to set it is no failure.
+void keepTime(const QString& path, const struct stat& info) {
     const struct timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
-    ::futimens(fd, times);
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
 } // namespace
@@ -135,16 +135,18 @@ bool ArchiveCopy::folderUsable() const {
     return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.constData(), W_OK | X_OK) == 0;
 }
 
-// ".<archive name>.<8 letters>.tmp": the temporary name a copy is written under. What an interrupted
-// copy left under it is never a complete archive.
+// A copy is written under the whole-file writer's temporary name, ".<archive name>.XXXXXX"; what an
+// interrupted copy left there (no process holds it any more) is never a complete archive.
 void ArchiveCopy::removeInterruptedCopies() const {
-    static const QRegularExpression temporary(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{8}\\.tmp$"));
-    const QStringList names = QDir(copyFolder_).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    static const QRegularExpression temporary(QStringLiteral("^\\.(.+)\\.[^.]{6}$"));
+    QStringList archives;
+    for (const QString& name : QDir(copyFolder_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = temporary.match(name);
         if (match.hasMatch() && archiveDay(match.captured(1)).isValid())
-            QFile::remove(copyFolder_ + name);
+            archives << match.captured(1);
     }
+    if (!archives.isEmpty())
+        WholeFile::removeStale(copyFolder_, archives);
 }
 
 // The archives of the backup folder the retention keeps, newest first: the day's own goes first.
@@ -189,22 +191,22 @@ void ArchiveCopy::copyOne(const QString& name) {
         entries = original.entries;
     }
     Source source(backupFolder_ + name);
-    try {
-        TempFile copy(copyFolder_, name);
-        source.readAll([&copy](const char* data, size_t size) { copy.write(data, size); });
-        keepTime(copy.fd(), source.info());
-        copy.finish();
-        const ArchiveCheck::Result check = ArchiveCheck::againstEntries(copy.path(), entries);
-        if (!check.ok())
-            throw CopyFailure{QStringLiteral("копия не прошла проверку: %1").arg(check.failure)};
-        // A copy under another letter case of the name goes, so the folder holds the archive once.
-        for (const QString& present : QDir(copyFolder_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (present != name && present.compare(name, Qt::CaseInsensitive) == 0)
-                QFile::remove(copyFolder_ + present);
-        }
-        copy.commit(copyFolder_ + name);
-        TempFile::syncFolder(copyFolder_);
-    } catch (const ArchiverError& error) {
-        throw CopyFailure{QString::fromLocal8Bit(error.what())};
+    WholeFile copy(copyFolder_ + name);
+    if (!copy.open())
+        throw CopyFailure{copy.errorString()};
+    source.readAll([&copy](const char* data, size_t size) { copy.device()->write(data, qint64(size)); });
+    if (!copy.errorString().isEmpty())
+        throw CopyFailure{copy.errorString()};
+    // Read back before it takes the name, so that name never stands for an archive that does not open.
+    const ArchiveCheck::Result check = ArchiveCheck::againstEntries(copy.temporaryPath(), entries);
+    if (!check.ok())
+        throw CopyFailure{QStringLiteral("копия не прошла проверку: %1").arg(check.failure)};
+    // A copy under another letter case of the name goes, so the folder holds the archive once.
+    for (const QString& present : QDir(copyFolder_).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (present != name && present.compare(name, Qt::CaseInsensitive) == 0)
+            QFile::remove(copyFolder_ + present);
     }
+    if (!copy.commit())
+        throw CopyFailure{copy.errorString()};
+    keepTime(copyFolder_ + name, source.info());
 }

@@ -4,7 +4,8 @@
 #include "platform/Messages.h"
 #include "platform/RegionalSettings.h"
 #include "store/BatchFile.h"
-#include "store/BatchWait.h"
+#include "store/ArchiverRun.h"
+#include "store/DayArchive.h"
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
 #include "store/Unit15.h"
@@ -13,12 +14,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
 int dotPauseMs = 500;
+int stallLimitMs = kArchiverStallLimitMs;
 
 QString backupFolder() { return State().programFolder + QStringLiteral("backup"); }
 
@@ -54,11 +59,74 @@ void restoreArchiverName() {
         QFile::rename(running, folder + QStringLiteral("bcp.dll"));
 }
 
+bool archiverPresent() { return QFile::exists(FileNames::resolve(State().programFolder, QStringLiteral("bcp.dll"))); }
+
+QStringList backupBatch(const DayArchive& archive) {
+    const QString name = QStringLiteral("backup/") + archive.name();
+    return {QStringLiteral("@ECHO OFF"), QStringLiteral("ren bcp.dll bcp.exe"), QStringLiteral(":try"),
+            QStringLiteral("bcp.exe a -ep -m5 -hp7304 %1 *.db").arg(name),
+            QStringLiteral("if not exist \"%1\" goto try").arg(name), QStringLiteral("ren bcp.exe bcp.dll"),
+            QStringLiteral("del backup.bat")};
+}
+
+// Everything a stopped run leaves behind goes: the archiver's partial file, the batch file, the
+// archiver's working name.
+void cleanUpAfterStop(const DayArchive& archive) {
+    archive.removePartial();
+    QFile::remove(State().programFolder + QStringLiteral("backup.bat"));
+    restoreArchiverName();
+}
+
+bool mentions(const QString& text, std::initializer_list<const char*> reasons) {
+    for (const char* reason : reasons)
+        if (text.contains(QLatin1String(reason), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Why a run gave no archive, as the user can act on it: the disk, the folder, or the archiver.
+QString failureCause(ArchiverRun::Outcome outcome, const QString& reported) {
+    const QString folder = QDir::toNativeSeparators(backupFolder());
+    QString cause;
+    if (mentions(reported, {"No space left on device", "Disk quota exceeded", "File too large"}))
+        cause = QStringLiteral("на диске не хватает места для архива в папке %1.").arg(folder);
+    else if (mentions(reported, {"Permission denied", "Read-only file system", "Operation not permitted"}) ||
+             !QFileInfo(backupFolder()).isWritable())
+        cause = QStringLiteral("папка %1 недоступна для записи.").arg(folder);
+    else if (outcome == ArchiverRun::Outcome::Stalled)
+        cause = QStringLiteral("архиватор bcp.dll перестал работать и остановлен.");
+    else
+        cause = QStringLiteral("архиватор bcp.dll не справился.");
+    if (!reported.isEmpty())
+        cause += QStringLiteral("\n") + reported.section(QLatin1Char('\n'), -1);
+    return cause;
+}
+
+// Runs the archiver on the tables until the day's archive is written whole; on any failure the run is
+// stopped and cleaned up first. Returns why no archive came of it, empty on success.
+QString runArchiver(const DayArchive& archive) {
+    std::unique_ptr<ArchiverRun> run;
+    try {
+        run = std::make_unique<ArchiverRun>(State().programFolder, QStringLiteral("backup.bat"), backupBatch(archive));
+    } catch (const BatchFileError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    growDots();
+    const ArchiverRun::Outcome outcome = run->wait(stallLimitMs);
+    if (outcome == ArchiverRun::Outcome::Ended && DayArchive::looksWhole(archive.path()))
+        return QString();
+    run->stop();
+    cleanUpAfterStop(archive);
+    return failureCause(outcome, run->errors());
+}
+
 } // namespace
 
 void SetProgressDotPause(int ms) { dotPauseMs = ms; }
 
-QString ArchiveName(const QDate& day) { return RegionalSettings::formatDate(day) + QStringLiteral(".bcp"); }
+void SetArchiverStallLimit(int ms) { stallLimitMs = ms; }
+
+QString ArchiveName(const QDate& day) { return DayArchive(QString(), day).name(); }
 
 void DeleteOldArchives(const QString& folder, const QDate& today, const QString& daysText) {
     bool ok = false;
@@ -74,49 +142,40 @@ void DeleteOldArchives(const QString& folder, const QDate& today, const QString&
 }
 
 bool ArchiveTables(const QDate& day) {
-    const QString folder = State().programFolder;
-    const QString archive = QStringLiteral("backup/") + ArchiveName(day);
-    const QString batch = folder + QStringLiteral("backup.bat");
+    const DayArchive archive(backupFolder(), day);
+    const QString setAside = archive.setAsideDamaged();
     // Without the archiver backup.bat would only repeat its command until the wait gives up.
-    if (!QFile::exists(FileNames::resolve(folder, QStringLiteral("bcp.dll")))) {
-        Messages::show(QStringLiteral("Резервная копия %1 не создана: нет архиватора bcp.dll.").arg(ArchiveName(day)));
+    if (!archiverPresent()) {
+        Messages::show(QStringLiteral("Резервная копия %1 не создана: нет архиватора bcp.dll.").arg(archive.name()));
         return false;
     }
-    pid_t pid = -1;
-    try {
-        pid = BatchFile::start(folder, QStringLiteral("backup.bat"),
-                               {QStringLiteral("@ECHO OFF"), QStringLiteral("ren bcp.dll bcp.exe"), QStringLiteral(":try"),
-                                QStringLiteral("bcp.exe a -ep -m5 -hp7304 %1 *.db").arg(archive),
-                                QStringLiteral("if not exist \"%1\" goto try").arg(archive),
-                                QStringLiteral("ren bcp.exe bcp.dll"), QStringLiteral("del backup.bat")});
-    } catch (const BatchFileError& error) {
-        Messages::show(QStringLiteral("Резервная копия не создана: %1").arg(QString::fromUtf8(error.what())));
-        return false;
-    }
-    growDots();
-    const BatchWait::Outcome outcome = BatchWait::wait(pid, batch, kBackupWaitLimitMs);
-    if (outcome == BatchWait::Outcome::Finished && QFile::exists(folder + archive))
+    const QString failure = runArchiver(archive);
+    if (failure.isEmpty())
         return true;
-    QFile::remove(batch);
-    restoreArchiverName();
-    Messages::show(QStringLiteral("Резервная копия %1 не создана: архиватор bcp.dll не справился. Таблицы не изменены.")
-                       .arg(ArchiveName(day)));
+    QString message = QStringLiteral("Резервная копия %1 не создана: %2\nТаблицы не изменены.").arg(archive.name(), failure);
+    if (!setAside.isEmpty())
+        message += QLatin1Char(' ') + setAside;
+    Messages::show(message);
     return false;
+}
+
+void BackupTablesOfDay(const QDate& today, VerifiedBackup& checked) {
+    if (!QDir(backupFolder()).exists())
+        QDir().mkdir(QStringLiteral("backup"));
+    DeleteOldArchives(backupFolder(), today, State().backupDays);
+    if (!DayArchive(backupFolder(), today).isWhole()) {
+        showProgress();
+        if (ArchiveTables(today))
+            checked.verify(today);
+    }
 }
 
 void StartupBackup() {
     Engine& engine = Ledger::engine();
     engine.closeTables();
-    if (!QDir(backupFolder()).exists())
-        QDir().mkdir(QStringLiteral("backup"));
     const QDate today = QDate::currentDate();
-    DeleteOldArchives(backupFolder(), today, State().backupDays);
     VerifiedBackup checked;
-    if (!QFile::exists(backupFolder() + QLatin1Char('/') + ArchiveName(today))) {
-        showProgress();
-        if (ArchiveTables(today))
-            checked.verify(today);
-    }
+    BackupTablesOfDay(today, checked);
     engine.openTables();
     checked.copy(today);
     if (TForm15* dots = Form15.existing())

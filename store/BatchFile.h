@@ -15,13 +15,12 @@ public:
 
 class BatchFile {
 public:
-    // Replaces the file; BatchFileError when it cannot be written whole.
+    // Replaces the file whole (WholeFile); BatchFileError with the system's reason when it cannot be
+    // written whole, the old file left as it was.
     static void write(const QString& path, const QStringList& lines);
-    // Replaces the file whole (written beside it, then renamed over it) without waiting for the disk:
-    // for files that are read at once or whose loss in a power cut costs nothing. Returns the reason
-    // it failed, empty on success; a failure leaves the old file as it was.
-    static QString replace(const QString& path, const QByteArray& bytes);
     // Writes the batch file and starts it through the command interpreter of the program folder,
     // without waiting; returns the interpreter's process id. BatchFileError when it cannot start.
-    static int start(const QString& programFolder, const QString& name, const QStringList& lines);
+    // The interpreter's standard error (and that of the programs it runs) goes to `errorOutput` when
+    // that is a descriptor.
+    static int start(const QString& programFolder, const QString& name, const QStringList& lines, int errorOutput = -1);
 };

@@ -22,9 +22,12 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -125,8 +128,10 @@ void replaceTables(const QString& extracted, const QString& aside) {
             throw RestoreFailure(QStringLiteral("не удалось сохранить текущую таблицу %1").arg(table.fileName));
     }
     StartupRepair::syncFolder(aside);
-    if (!StartupRepair::writeMarker(folder + StartupRepair::restoreMarker(), "restore"))
-        throw RestoreFailure(QStringLiteral("не удалось записать файл %1").arg(StartupRepair::restoreMarker()));
+    QString markerFailure;
+    if (!StartupRepair::writeMarker(folder + StartupRepair::restoreMarker(), "restore", &markerFailure))
+        throw RestoreFailure(
+            QStringLiteral("не удалось записать файл %1 (%2)").arg(StartupRepair::restoreMarker(), markerFailure));
     for (const TableDef& table : Catalogue::tables()) {
         const QString source = FileNames::resolve(extracted, table.fileName);
         const QString target = FileNames::resolve(folder, table.fileName);
@@ -141,6 +146,20 @@ void replaceTables(const QString& extracted, const QString& aside) {
     }
     StartupRepair::syncFolder(folder);
     QFile::remove(folder + StartupRepair::restoreMarker());
+}
+
+// Creates `path` and the folders above it that are missing. A folder that cannot be made (a read-only
+// program folder, say) is named with the system's reason, since the archiver could not even start in it.
+void makeFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir())
+        return;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean)
+        makeFolder(parent);
+    if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
+        throw RestoreFailure(QStringLiteral("нельзя создать папку в %1 (%2)")
+                                 .arg(QDir::toNativeSeparators(parent), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace
@@ -165,9 +184,9 @@ bool RestoreFromArchive() {
     }
     QDir(extracted).removeRecursively();
     QDir(aside).removeRecursively();
-    QDir().mkpath(extracted);
     std::optional<RestoreFailure> failure;
     try {
+        makeFolder(extracted);
         extract(QFileInfo(archive).absoluteFilePath(), extracted);
         checkTables(extracted);
         TablesClosed closed;

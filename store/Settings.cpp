@@ -4,22 +4,24 @@
 // The file is held as its lines of raw Windows-1251 bytes, each with the line end it had, so that a
 // write changes exactly one line (or adds one or two) and every other byte survives: a comment, odd
 // spacing, an LF-only line end, a byte that means nothing in the code page. Lines are decoded only to
-// find sections and keys. Writes go to a temporary file that replaces the old one when complete
-// (QSaveFile), so a failed write never leaves a half-written settings file.
+// find sections and keys. Writes go through WholeFile: a temporary file that replaces the old one only
+// when every byte of it is on the disk, so a failed write never leaves a half-written settings file.
 #include "store/Settings.h"
 
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
+#include "platform/WholeFile.h"
 #include "store/ProgramState.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -180,8 +182,19 @@ private:
 
 } // namespace
 
-SettingsWriteError::SettingsWriteError(const QString& path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString()), filePath(path) {}
+namespace {
+
+QString writeErrorText(const QString& path, const QString& reason) {
+    QString text = QStringLiteral("Unable to write to %1").arg(path);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\nНе удалось записать файл настроек: %1. Файл остался прежним.").arg(reason);
+    return text;
+}
+
+} // namespace
+
+SettingsWriteError::SettingsWriteError(const QString& path, const QString& reason)
+    : std::runtime_error(writeErrorText(path, reason).toStdString()), filePath(path) {}
 
 QString ReadSetting(const QString& section, const QString& key) {
     const QString path = settingsPath();
@@ -206,26 +219,32 @@ QString ReadOptionalSetting(const QString& section, const QString& key) {
 }
 
 void WriteSetting(const QString& section, const QString& key, const QString& value) {
+    WriteSettings(section, {{key, value}});
+}
+
+void WriteSettings(const QString& section, const SettingValues& keysAndValues) {
     const QString path = settingsPath();
     const QFileInfo info(path);
     const QString fullPath = info.absoluteFilePath();
     // Refused before anything is written: replacing a read-only file through a new file would succeed
     // where the file itself is protected.
-    if (!QFileInfo(info.absolutePath()).isDir() || (info.exists() && (!info.isFile() || !info.isWritable())))
-        throw SettingsWriteError(fullPath);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        throw SettingsWriteError(fullPath, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    if (info.exists() && (!info.isFile() || !info.isWritable()))
+        throw SettingsWriteError(fullPath, QString::fromLocal8Bit(std::strerror(info.isFile() ? EACCES : EISDIR)));
     QByteArray old;
     if (info.exists()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw SettingsWriteError(fullPath);
+            throw SettingsWriteError(fullPath, file.errorString());
         old = file.readAll();
     }
     SettingsFile settings(old);
-    settings.setValue(section, key, value);
-    const QByteArray bytes = settings.bytes();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw SettingsWriteError(fullPath);
+    for (const auto& [key, value] : keysAndValues)
+        settings.setValue(section, key, value);
+    const QString failure = WholeFile::write(path, settings.bytes());
+    if (!failure.isEmpty())
+        throw SettingsWriteError(fullPath, failure);
 }
 
 QString PasswordDigest(const QString& password) {

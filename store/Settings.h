@@ -7,12 +7,16 @@
 
 #include <stdexcept>
 
+#include <utility>
+#include <vector>
+
 // Raised when the system refuses a write of the settings file (missing or read-only folder, read-only
-// file, a folder in the file's place). what() is "Unable to write to <full path>" in UTF-8; the file
-// is left as it was.
+// file, a folder in the file's place, a full disk). what() is "Unable to write to <full path>" in
+// UTF-8, followed on a line of its own by the system's reason in Russian words when there is one; the
+// file is left as it was.
 class SettingsWriteError : public std::runtime_error {
 public:
-    explicit SettingsWriteError(const QString& path);
+    SettingsWriteError(const QString& path, const QString& reason);
     const QString& path() const { return filePath; }
 
 private:
@@ -30,8 +34,14 @@ QString ReadOptionalSetting(const QString& section, const QString& key);
 
 // Sets `key` in `section`: replaces its value on its line, or adds the key at the end of the section,
 // or adds the section and the key at the end of the file, or creates the file holding just them. Every
-// other line stays byte for byte. Throws SettingsWriteError when the write is refused.
+// other line stays byte for byte. The file is replaced whole: it holds either its old bytes or the new
+// ones, never a mix or nothing. Throws SettingsWriteError when the write is refused.
 void WriteSetting(const QString& section, const QString& key, const QString& value);
+
+// Sets several keys of `section`, in order, each as WriteSetting would, in one replacement of the file:
+// a window's keys are stored all together or not at all.
+using SettingValues = std::vector<std::pair<QString, QString>>;
+void WriteSettings(const QString& section, const SettingValues& keysAndValues);
 
 // The one-way text of a password: MD5 of the Windows-1251 bytes of password + "4820615973", each of the
 // 16 bytes in upper-case hexadecimal without leading zero, joined (16 to 32 characters). A character

@@ -1,12 +1,13 @@
 #include "store/StartupRepair.h"
 
 #include "platform/FileNames.h"
+#include "platform/WholeFile.h"
 #include "platform/engine/Catalogue.h"
+#include "platform/engine/StaleJournals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -24,13 +25,12 @@ bool exists(const QString& path) {
 
 } // namespace
 
-bool StartupRepair::writeMarker(const QString& path, const QByteArray& step) {
+bool StartupRepair::writeMarker(const QString& path, const QByteArray& step, QString* failure) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(step) != step.size() || !file.commit())
-        return false;
-    syncFolder(QFileInfo(path).absolutePath());
-    return true;
+    const QString reason = WholeFile::write(path, step);
+    if (failure)
+        *failure = reason;
+    return reason.isEmpty();
 }
 
 void StartupRepair::syncFolder(const QString& folder) {
@@ -88,12 +88,29 @@ bool StartupRepair::finishRestore(const QString& folder, bool* forward) {
     return true;
 }
 
-bool StartupRepair::repairUndo(const QString& folder, QStringList* told) {
+// Without the marker, an undo of the older kind (delete every table, then move every copy back) cut off
+// leaves a folder lacking tables and a copy for each of them: all five copies when it ended between
+// the deletes and the moves, or just the copies not yet moved back when it ended among the moves
+// (then no table is both in the folder and among the copies). Either way the copies are the rest of
+// one state, and moving them back finishes the undo.
+bool StartupRepair::olderUndoCutOff(const QString& folder) {
     const QString copies = at(folder, undoFolder());
+    if (!anyTableMissing(folder) || tablesIn(copies) == 0)
+        return false;
+    if (!anyTableMissing(copies))
+        return true;
+    for (const TableDef& table : Catalogue::tables()) {
+        const bool inFolder = QFileInfo(FileNames::resolve(folder, table.fileName)).isFile();
+        const bool copied = QFileInfo(FileNames::resolve(copies, table.fileName)).isFile();
+        if (inFolder == copied)
+            return false;
+    }
+    return true;
+}
+
+bool StartupRepair::repairUndo(const QString& folder, QStringList* told) {
     const bool marked = exists(at(folder, undoMarker()));
-    // Without the marker a folder lacking tables beside five copies is an undo of the older kind
-    // (delete, then move) cut off in between.
-    const bool unmarked = !marked && anyTableMissing(folder) && !anyTableMissing(copies);
+    const bool unmarked = !marked && olderUndoCutOff(folder);
     if (marked || unmarked) {
         if (!finishUndo(folder))
             return false;
@@ -148,6 +165,22 @@ void StartupRepair::removeLeftovers(const QString& folder) {
     QDir backup(at(folder, QStringLiteral("backup")));
     for (const QString& name : backup.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden))
         backup.remove(name);
+    removeStaleFiles(folder);
+}
+
+// Whole-file writes cut off leave their temporary files, and commits cut off their journals; what
+// no running program holds is of no use to anyone.
+void StartupRepair::removeStaleFiles(const QString& folder) {
+    QStringList names{QStringLiteral("Zelmar.ini"), QStringLiteral("Zelmar.exe"), QStringLiteral("Uninstall.exe"),
+                      QStringLiteral("Zelmar.chm"), QStringLiteral("bcp.dll"),    QStringLiteral("cmd.exe"),
+                      QStringLiteral("backup.bat"), QStringLiteral("makeundo.bat"), QStringLiteral("undo.bat"),
+                      QStringLiteral("del.bat")};
+    for (const TableDef& table : Catalogue::tables())
+        names << table.fileName;
+    WholeFile::removeStale(folder, names);
+    WholeFile::removeStale(at(folder, QStringLiteral("backup")),
+                           {QFileInfo(undoMarker()).fileName(), QFileInfo(restoreMarker()).fileName()});
+    StaleJournals::remove(folder);
 }
 
 bool StartupRepair::unfinished(const QString& folder) {

@@ -45,9 +45,9 @@ public:
     static QString restoreNew() { return QStringLiteral("backup/restore.new"); }
     static QString restoreOld() { return QStringLiteral("backup/restore.old"); }
 
-    // Writes a marker file whole (its text names the step) and makes its name durable; false when it
-    // cannot be written.
-    static bool writeMarker(const QString& path, const QByteArray& step);
+    // Writes a marker file whole (its text names the step) and makes its name durable; false, with the
+    // system's reason in `failure` when given, when it cannot be written.
+    static bool writeMarker(const QString& path, const QByteArray& step, QString* failure = nullptr);
     // Flushes a folder's entries (renames into it) to disk, so that after a power cut the files stand
     // where the steps put them; failures are ignored.
     static void syncFolder(const QString& folder);
@@ -57,6 +57,8 @@ private:
     static bool repairRestore(const QString& folder, QStringList* told);
     static void repairArchiver(const QString& folder, QStringList* told);
     static void removeLeftovers(const QString& folder);
+    static bool olderUndoCutOff(const QString& folder);
+    static void removeStaleFiles(const QString& folder);
     // Moves every table file of `from` over its namesake in `folder`; false at the first that fails.
     static bool moveTablesOver(const QString& from, const QString& folder);
     static int tablesIn(const QString& folder);

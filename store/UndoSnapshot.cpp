@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
+#include "platform/WholeFile.h"
 #include "platform/engine/Catalogue.h"
 #include "platform/engine/Engine.h"
 #include "store/BatchFile.h"
@@ -51,8 +52,7 @@ bool allCopiesPresent() {
 void writeDescription(const QString& description) {
     QStringEncoder encoder("windows-1251");
     const QByteArray bytes = encoder(description);
-    // Whole or absent, but not flushed to the disk: after a power cut the program offers no undo anyway.
-    const QString failure = BatchFile::replace(staging() + QStringLiteral("/text"), bytes);
+    const QString failure = WholeFile::write(staging() + QStringLiteral("/text"), bytes);
     if (!failure.isEmpty())
         throw UndoSnapshotError(QStringLiteral("Не удалось записать описание отмены: %1").arg(failure).toStdString());
 }
@@ -130,10 +130,11 @@ bool UndoLastOperation() {
     const QString f = folder();
     {
         TablesClosed closed;
-        if (!StartupRepair::writeMarker(marker(), "undo")) {
+        QString failure;
+        if (!StartupRepair::writeMarker(marker(), "undo", &failure)) {
             QFile::remove(marker());
-            Messages::show(QStringLiteral("Отмена не выполнена: не удалось записать файл %1. Таблицы не изменены.")
-                               .arg(StartupRepair::undoMarker()));
+            Messages::show(QStringLiteral("Отмена не выполнена: не удалось записать файл %1 (%2). Таблицы не изменены.")
+                               .arg(StartupRepair::undoMarker(), failure));
             return false;
         }
         // Each copy replaces its table in one step; the copies' folder and the marker go only once

@@ -46,7 +46,7 @@ void MainWindowTest::SetUp() {
     Application::instance()->clearEndRequest();
     // Today's archive exists, so a start makes none; the backup tests remove it.
     QDir().mkpath(path(QStringLiteral("backup")));
-    writeFile(QStringLiteral("backup/") + ArchiveName(QDate::currentDate()), "made earlier today");
+    writeFile(QStringLiteral("backup/") + ArchiveName(QDate::currentDate()), archiveStandIn());
 }
 
 void MainWindowTest::TearDown() {

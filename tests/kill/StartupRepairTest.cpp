@@ -130,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
                        return 1;
                    },
                    kUndoFinished},
+        // Used to end at "База данный повреждена. Переустановите программу!!!" with every table there.
+        RepairCase{"UndoOfTheOlderKindBetweenItsMoves",
+                   [](StartupRepairTest* t) {
+                       t->move(QStringLiteral("first"), QStringLiteral("backup/undo"));
+                       for (const char* name : kTables)
+                           QFile::remove(t->path(QLatin1String(name)));
+                       t->move(QStringLiteral("backup/undo/oper.db"), QStringLiteral("oper.db"));
+                       t->move(QStringLiteral("backup/undo/kassa.db"), QStringLiteral("kassa.db"));
+                       return 1;
+                   },
+                   kUndoFinished},
         RepairCase{"UndoWithItsMarkerAfterTwoCopiesWereMoved",
                    [](StartupRepairTest* t) {
                        t->move(QStringLiteral("first"), QStringLiteral("backup/undo"));

@@ -65,7 +65,7 @@ protected:
         RegionalSettings::set(QLatin1String(GetParam().datePattern), QStringLiteral("HH:mm:ss"),
                               QLatin1Char(GetParam().separator));
         // Today's archive under this date pattern's name, so that the start makes none.
-        writeFile(QStringLiteral("backup/") + ArchiveName(QDate::currentDate()), "made earlier today");
+        writeFile(QStringLiteral("backup/") + ArchiveName(QDate::currentDate()), archiveStandIn());
     }
     void TearDown() override {
         recorder.reset();

@@ -168,7 +168,8 @@ TEST_F(ColourSettingsTest, RefusedWriteKeepsTheSchemeAndTheWindow) {
     QTest::mouseClick(Form10->BitBtn1, Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, Messages::Kind::Error);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Unable to write to ") + missing + QStringLiteral("Zelmar.ini"));
+    EXPECT_EQ(boxes[0].text.section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Unable to write to ") + missing + QStringLiteral("Zelmar.ini"));
     EXPECT_EQ(stateColours(), kDefaults);
     EXPECT_TRUE(Form10->isVisible());
 }

@@ -3,6 +3,7 @@
 // refused; the retention there leaves every file that is not an archive alone; what an interrupted
 // copy left is removed. Archives are made by the real archiver.
 #include "tests/support/ProgramFolderTest.h"
+#include "tests/support/SmallDisk.h"
 
 #include "store/ArchiveCheck.h"
 #include "store/ArchiveCopy.h"
@@ -14,32 +15,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
 
 const QDate kToday(2026, 12, 13);
-
-// A small file system mounted for one test (we may be root); unmounted with the object.
-class SmallFileSystem {
-public:
-    SmallFileSystem(const QString& at, const char* options) : path_(at) {
-        QDir().mkpath(at);
-        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs",
-                                               options[0] == 'r' && options[1] == 'o' ? MS_RDONLY : 0,
-                                               options) == 0;
-    }
-    ~SmallFileSystem() {
-        if (mounted_)
-            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    QString path_;
-    bool mounted_ = false;
-};
 
 class ArchiveCopyTest : public ProgramFolderTest {
 protected:
@@ -178,7 +158,7 @@ TEST_F(ArchiveCopyTest, RetentionThereTouchesOnlyArchives) {
 
 TEST_F(ArchiveCopyTest, LeftoverOfAnInterruptedCopyIsRemoved) {
     const QString today = archive(kToday);
-    const QString leftover = "." + ArchiveName(kToday.addDays(-1)) + ".Xy12Ab34.tmp";
+    const QString leftover = "." + ArchiveName(kToday.addDays(-1)) + ".Xy12Ab"; // the writer's temporary name
     QFile file(second + "/" + leftover);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("half an archive");
@@ -211,11 +191,9 @@ TEST_F(ArchiveCopyTest, UnavailableFolderIsReportedAndNothingElseHappens) {
     EXPECT_EQ(namesIn(path("backup")), backupBefore);
 
     const QString readOnly = copies.path() + "/read-only";
-    SmallFileSystem mounted(readOnly, "ro,size=64k");
-    if (!mounted.mounted())
-        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
-    if (::access(QFile::encodeName(readOnly).constData(), W_OK) == 0)
-        GTEST_SKIP() << "no read-only folder can be made here";
+    SmallDisk disk(readOnly, 64);
+    if (!disk.mounted() || !disk.setReadOnly(true))
+        GTEST_SKIP() << disk.failure().toStdString();
     const ArchiveCopy::Report readOnlyReport = copyTo(readOnly);
     EXPECT_TRUE(readOnlyReport.folderUnavailable);
     EXPECT_TRUE(readOnlyReport.failure.contains(QStringLiteral("недоступна")));
@@ -236,9 +214,9 @@ TEST_F(ArchiveCopyTest, FullFileSystemLeavesNoPartialCopy) {
     }());
     const QString today = archive(kToday);
     const QString small = copies.path() + "/small";
-    SmallFileSystem mounted(small, "size=64k");
-    if (!mounted.mounted())
-        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    SmallDisk disk(small, 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.failure().toStdString();
     const ArchiveCopy::Report report = copyTo(small);
     EXPECT_FALSE(report.folderUnavailable);
     EXPECT_TRUE(report.failure.startsWith(QStringLiteral("Копия архива %1 в папке %2 не сделана: ").arg(today, small)))

@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
 #include "store/ProgramState.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -120,6 +123,14 @@ protected:
             return end.exitCode();
         }
         return -1;
+    }
+
+    // The system's reason for a refusal, as the platform words it.
+    static QString reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+    // A refusal names the file on its first line and gives the system's reason on the next.
+    static bool namesFileAndReason(const QString& message, const QString& file, int code) {
+        return message.section(QLatin1Char('\n'), 0, 0) == "Unable to write to " + file &&
+               message.section(QLatin1Char('\n'), 1).contains(reason(code));
     }
 
     // The message of a write that must be refused, or "<written>" when it went through.
@@ -348,18 +359,52 @@ TEST_F(SettingsTest, WrittenValueIsReadBack) {
 TEST_F(SettingsTest, WriteIntoAMissingFolderIsRefused) {
     const QString missing = folder.path() + QStringLiteral("/нет такой папки/");
     State().programFolder = missing;
-    EXPECT_EQ(refusedWriteMessage("Other", "Bc", "5"), "Unable to write to " + missing + "Zelmar.ini");
+    const QString message = refusedWriteMessage("Other", "Bc", "5");
+    EXPECT_TRUE(namesFileAndReason(message, missing + "Zelmar.ini", ENOENT)) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(SettingsTest, WriteOverAFolderInPlaceOfTheFileIsRefused) {
     ASSERT_TRUE(QDir(folder.path()).mkdir("Zelmar.ini"));
     writeFile("keep", QStringLiteral("Zelmar.ini/inside"));
-    EXPECT_EQ(refusedWriteMessage("Other", "Bc", "5"), "Unable to write to " + pathOf("Zelmar.ini"));
+    const QString message = refusedWriteMessage("Other", "Bc", "5");
+    EXPECT_TRUE(namesFileAndReason(message, pathOf("Zelmar.ini"), EISDIR)) << message.toStdString();
     EXPECT_TRUE(QFileInfo(pathOf("Zelmar.ini")).isDir());
     EXPECT_EQ(readFile(QStringLiteral("Zelmar.ini/inside")), "keep");
     EXPECT_EQ(QDir(pathOf("Zelmar.ini")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{"inside"});
+}
+
+// A full disk: the write fails at its first byte, and the settings file must stay whole. (A save file
+// whose buffered flush failed used to be renamed over the old file anyway, empty, and the write
+// reported success.)
+TEST_F(SettingsTest, WriteOnAFullDiskIsRefusedAndKeepsTheOldFile) {
+    SmallDisk disk(pathOf("disk"), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.failure().toStdString();
+    State().programFolder = pathOf("disk/");
+    writeFile(defaultFile, QStringLiteral("disk/Zelmar.ini"));
+    disk.fill();
+    const QString message = refusedWriteMessage("Security", "Pwd", PasswordDigest("secret"));
+    EXPECT_TRUE(namesFileAndReason(message, pathOf("disk/Zelmar.ini"), ENOSPC)) << message.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("disk/Zelmar.ini")), defaultFile);
+    EXPECT_EQ(QDir(pathOf("disk")).entryList(QDir::Files | QDir::Hidden), QStringList({"filler.bin", "Zelmar.ini"}));
+}
+
+// Several keys of one window go in one replacement of the file: all of them or none.
+TEST_F(SettingsTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+    writeFile(defaultFile);
+    WriteSettings("Money", {{"Labor Rate", "7,5"}, {"Percent", "5"}});
+    EXPECT_EQ(readFile(), QByteArray(defaultFile).replace("Labor Rate=", "Labor Rate=7,5").replace("Percent=", "Percent=5"));
+
+    SmallDisk disk(pathOf("disk"), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.failure().toStdString();
+    State().programFolder = pathOf("disk/");
+    writeFile(defaultFile, QStringLiteral("disk/Zelmar.ini"));
+    disk.fill();
+    EXPECT_THROW(WriteSettings("Money", {{"Labor Rate", "8"}, {"Percent", "6"}}), SettingsWriteError);
+    EXPECT_EQ(readFile(QStringLiteral("disk/Zelmar.ini")), defaultFile);
 }
 
 // Permission bits do not stop root, and CI runs as root: there the write runs in a child process
@@ -368,10 +413,9 @@ TEST_F(SettingsTest, WriteOverAFolderInPlaceOfTheFileIsRefused) {
 TEST_F(SettingsTest, WriteToAReadOnlyFileIsRefusedAndLeavesItUnchanged) {
     writeFile(defaultFile);
     const QString file = pathOf("Zelmar.ini");
-    const QString expected = "Unable to write to " + file;
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
     if (geteuid() != 0) {
-        EXPECT_EQ(refusedWriteMessage("Other", "Bc", "5"), expected);
+        EXPECT_TRUE(namesFileAndReason(refusedWriteMessage("Other", "Bc", "5"), file, EACCES));
     } else {
         ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
         const pid_t child = fork();
@@ -383,7 +427,7 @@ TEST_F(SettingsTest, WriteToAReadOnlyFileIsRefusedAndLeavesItUnchanged) {
             if (access(QFile::encodeName(folder.path()).constData(), W_OK | X_OK) != 0 ||
                 access(QFile::encodeName(file).constData(), R_OK) != 0)
                 _exit(2);
-            _exit(refusedWriteMessage("Other", "Bc", "5") == expected ? 0 : 1);
+            _exit(namesFileAndReason(refusedWriteMessage("Other", "Bc", "5"), file, EACCES) ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

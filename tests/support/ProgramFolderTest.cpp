@@ -52,6 +52,10 @@ void ProgramFolderTest::writeFile(const QString& name, const QByteArray& bytes) 
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QByteArray ProgramFolderTest::archiveStandIn() {
+    return QByteArray("PK\x03\x04 made earlier today ", 25) + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+}
+
 void ProgramFolderTest::installPrograms() const {
     for (const char* name : {"cmd.exe", "bcp.dll"}) {
         const QString source = QStringLiteral(ZELMAR_PROGRAM_DIR "/") + QLatin1String(name);
@@ -61,3 +65,19 @@ void ProgramFolderTest::installPrograms() const {
 }
 
 void ProgramFolderTest::answer(std::initializer_list<bool> list) { answers.assign(list.begin(), list.end()); }
+
+bool ProgramFolderTest::moveToSmallDisk(int kilobytes) {
+    const QString moved = folder + QStringLiteral("disk/");
+    smallDisk = std::make_unique<SmallDisk>(moved, kilobytes);
+    if (!smallDisk->mounted())
+        return false;
+    const QDir old(folder);
+    for (const QString& name : old.entryList(QDir::Files)) {
+        if (!QFile::copy(old.filePath(name), moved + name))
+            return false;
+    }
+    folder = moved;
+    QDir::setCurrent(folder);
+    State().programFolder = folder;
+    return true;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Messages.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -28,8 +30,16 @@ protected:
     QString path(const QString& name) const;
     QByteArray readFile(const QString& name) const;
     void writeFile(const QString& name, const QByteArray& bytes) const;
+    // Bytes that pass for a whole archive (a ZIP local header first, the end record last) without
+    // being one: a day's archive "made earlier", so that a start makes none.
+    static QByteArray archiveStandIn();
     // Copies the helper programs (command interpreter, archiver) of the build into the folder.
     void installPrograms() const;
+
+    // Moves the program folder onto a small file system of its own (disk()); false, with the reason
+    // in disk().failure(), when it cannot be mounted.
+    bool moveToSmallDisk(int kilobytes);
+    SmallDisk& disk() const { return *smallDisk; }
 
     // Answers for the next questions, in order; a question beyond the script is answered No.
     void answer(std::initializer_list<bool> answers);
@@ -41,4 +51,6 @@ protected:
 private:
     QTemporaryDir dir;
     QString previousWorkingFolder;
+    // Declared after `dir`: unmounted before the temporary folder goes.
+    std::unique_ptr<SmallDisk> smallDisk;
 };
