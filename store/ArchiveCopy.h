@@ -2,10 +2,10 @@
 // folder), so that the ledger's history outlives the disk it lives on.
 //
 // Every archive of the backup folder that the retention still keeps and the second folder lacks (or
-// holds with another size) is copied there under its own name: written under a temporary name beside
-// it, every byte flushed to the disk, read back whole and held against the original's entries, and
-// only then renamed into place and the folder flushed. So the second folder holds, under archive
-// names, only complete archives that read back. Afterwards the retention is applied there too, and
+// holds with another size) is copied there under its own name through the whole-file writer: written
+// under a temporary name beside it, every write checked, read back whole and held against the
+// original's entries, and only then flushed to the disk, renamed into place and the folder flushed.
+// So the second folder holds, under archive names, only complete archives that read back. Afterwards the retention is applied there too, and
 // it touches nothing but files whose names are archive names; temporary files of an interrupted copy
 // are removed. A folder that is missing or not writable costs one check and nothing else.
 #pragma once

@@ -124,6 +124,14 @@ QString runArchiver(const DayArchive& archive) {
 
 void SetProgressDotPause(int ms) { dotPauseMs = ms; }
 
+void ShowBackupProgress(const QString& text) {
+    showProgress();
+    if (TForm15* dots = Form15.existing()) {
+        dots->Label1->setText(text);
+        dots->repaint();
+    }
+}
+
 void SetArchiverStallLimit(int ms) { stallLimitMs = ms; }
 
 QString ArchiveName(const QDate& day) { return DayArchive(QString(), day).name(); }

@@ -16,6 +16,8 @@ class VerifiedBackup;
 constexpr int kArchiverStallLimitMs = 120000;
 
 void StartupBackup();
+// Shows the progress window with `text` in place of the backup's own words (while archives are copied).
+void ShowBackupProgress(const QString& text);
 // The start-up backup's work on the files, the tables being closed: the backup folder, the retention,
 // and the archive of `today` unless a whole one exists, read back by `checked` once it is written.
 void BackupTablesOfDay(const QDate& today, VerifiedBackup& checked);

@@ -7,26 +7,12 @@
 #include "store/BackgroundWork.h"
 #include "store/Backup.h"
 #include "store/ProgramState.h"
-#include "store/Unit15.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QLabel>
 
 namespace {
 
 QString backupFolder() { return State().programFolder + QStringLiteral("backup/"); }
-
-// The progress window, with its label telling what the start is doing.
-void showProgress(const QString& what) {
-    TForm15* dots = Form15.get();
-    if (!dots)
-        return;
-    dots->Label1->setText(what);
-    dots->show();
-    dots->repaint();
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -56,7 +42,7 @@ void VerifiedBackup::copy(const QDate& today) {
     if (madeNow_)
         copies.knowEntries(verifiedName_, entries_);
     if (copies.hasWork(today, State().backupDays))
-        showProgress(QStringLiteral("Копирование архивов"));
+        ShowBackupProgress(QStringLiteral("Копирование архивов"));
     ArchiveCopy::Report report;
     BackgroundWork::run([&] { report = copies.run(today, State().backupDays); });
     if (!report.ok() && madeNow_)
