@@ -6,9 +6,12 @@
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
 #include "platform/ProgramEnd.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineError.h"
 #include "store/Backup.h"
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
+#include "store/Restore.h"
 #include "store/Settings.h"
 #include "store/StartupRepair.h"
 
@@ -20,6 +23,16 @@ QString Startup::missingTable() {
     for (const char* name : {"realizators.db", "info.db", "tovar.db", "oper.db", "kassa.db"}) {
         if (!QFileInfo(FileNames::resolve(QDir::currentPath(), QLatin1String(name))).isFile())
             return QLatin1String(name);
+    }
+    return QString();
+}
+
+QString Startup::tableProblem() {
+    try {
+        Engine check(QDir::currentPath());
+        check.openTables();
+    } catch (const EngineError& error) {
+        return error.message();
     }
     return QString();
 }
@@ -46,12 +59,19 @@ bool Startup::run(const QString& programFolder) {
                            .arg(programFolder));
         return false;
     }
-    if (!missingTable().isEmpty()) {
+    State() = ProgramState();
+    State().programFolder = programFolder;
+    // A missing or damaged table is no dead end: the newest readable archive is offered.
+    const QString missing = missingTable();
+    if (!missing.isEmpty() && !RestoreNewestArchiveAtStart(QStringLiteral("Нет файла таблицы %1.").arg(missing))) {
         Messages::show(QStringLiteral("База данный повреждена. Переустановите программу!!!"));
         return false;
     }
-    State() = ProgramState();
-    State().programFolder = programFolder;
+    const QString damaged = tableProblem();
+    if (!damaged.isEmpty() && !RestoreNewestArchiveAtStart(damaged)) {
+        Messages::showError(damaged);
+        return false;
+    }
     Ledger::open(QDir::currentPath());
     try {
         Forms::create();
@@ -69,6 +89,14 @@ bool Startup::run(const QString& programFolder) {
             Form12->show();
         Form1->RefreshMainWindow();
     } catch (const ProgramEnd&) {
+        return false;
+    } catch (const EngineError& error) {
+        // A table damaged past what opening it shows: the program ends, restored or not, and the
+        // restored tables are opened by the next start.
+        if (RestoreNewestArchiveAtStart(error.message()))
+            Messages::show(QStringLiteral("Запустите программу снова."));
+        else
+            Messages::showError(error.message());
         return false;
     } catch (const std::exception& error) {
         // A table file that is not what it should be, say: nothing can run, so say why and end.

@@ -15,6 +15,8 @@ public:
     static bool run(const QString& programFolder);
     // The table file the start-up check misses first, or an empty text.
     static QString missingTable();
+    // Why the tables of the working folder do not open, or an empty text.
+    static QString tableProblem();
     // The folder of the running program file, ending in '/'.
     static QString programFolderOfExecutable();
 };

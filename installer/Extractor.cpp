@@ -2,6 +2,9 @@
 
 #include "installer/FileWriter.h"
 
+#include "store/Settings.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 bool Extractor::extract(const QString& resource, const QString& targetPath) {
@@ -27,4 +30,27 @@ bool Extractor::extractKeepingExisting(const QString& resource, const QString& t
         return true;
     }
     return extract(resource, targetPath);
+}
+
+bool Extractor::extractSettings(const QString& resource, const QString& targetPath) {
+    QFile existing(targetPath);
+    if (!QFileInfo(targetPath).isFile())
+        return extract(resource, targetPath);
+    const QByteArray old = existing.open(QIODevice::ReadOnly) ? existing.readAll() : QByteArray();
+    existing.close();
+    if (MissingStartupSettings(old).isEmpty())
+        return extractKeepingExisting(resource, targetPath);
+    const Payload::File* file = payload_.find(resource);
+    QStringList carried;
+    const QByteArray repaired = file ? SettingsWithKeysOf(file->bytes.toByteArray(), old, &carried) : QByteArray();
+    const QString kept = targetPath + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    const bool ok = file != nullptr && QFile::copy(targetPath, kept) && FileWriter::write(targetPath, repaired, false);
+    log(QStringLiteral("   Файл настроек %1 поврежден: заменен новым%2; прежний файл сохранен как %3   %4")
+            .arg(targetPath,
+                 carried.isEmpty() ? QString() : QStringLiteral(", сохранены ключи ") + carried.join(QStringLiteral(", ")),
+                 kept, ok ? QStringLiteral("OK") : QStringLiteral("ОШИБКА!!!")));
+    if (!ok)
+        error_ = true;
+    return ok;
 }

@@ -24,6 +24,12 @@ public:
     // an earlier installation hold the owner's data.
     bool extractKeepingExisting(const QString& resource, const QString& targetPath);
 
+    // The settings file: an earlier one that holds every key the program reads at start is kept; one
+    // that does not (damaged, emptied, saved in another form) is replaced by the shipped file with
+    // every start-up key it still holds carried over, the old file kept beside it as
+    // "Zelmar.ini.damaged", and the log says so.
+    bool extractSettings(const QString& resource, const QString& targetPath);
+
     void log(const QString& line) const { log_(line); }
 
 private:

@@ -187,7 +187,9 @@ void TForm1::extractFiles(const QString& folder) {
     log(QStringLiteral("Извлечение ресурсов..."));
     for (const InstalledFile& file : installedFiles) {
         const QString target = FileNames::join(folder, QLatin1String(file.name));
-        if (file.data)
+        if (QLatin1String(file.name) == QLatin1String("Zelmar.ini"))
+            extractor.extractSettings(QLatin1String(file.resource), target);
+        else if (file.data)
             extractor.extractKeepingExisting(QLatin1String(file.resource), target);
         else
             extractor.extract(QLatin1String(file.resource), target);

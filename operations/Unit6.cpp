@@ -303,10 +303,11 @@ void TForm6::confirmRecount(const QString& agent) {
         ExecWorkQuery(QStringLiteral("INSERT INTO oper(r_id, o_date, o_time, o_name, o_komu) "
                                      "VALUES(\"%1\",\"%2\",\"%3\",\"Переучет\",\"%4\")")
                           .arg(agent, date, time, NameWithInitials(Label1->text())));
+        // The day's history is part of what the recount writes: it changes with the goods or not at all.
+        UpdateTotalGoodsHistory();
         transaction.commit();
     }
     RefreshMainWindow();
-    UpdateTotalGoodsHistory();
     hide();
 }
 
@@ -364,6 +365,8 @@ void TForm6::confirmReturn(const QString& agent) {
                 remainder = returned;
             ExecWorkQuery(QStringLiteral("UPDATE realizators SET ostatok=\"%1\" WHERE r_id=\"%2\"")
                               .arg(StatementNumber(MoneySum(remainder, -returned)), agent));
+            // The day's history changes with the goods or not at all.
+            UpdateTotalGoodsHistory();
             transaction.commit();
         }
     }
@@ -373,6 +376,5 @@ void TForm6::confirmReturn(const QString& agent) {
         return;
     }
     RefreshMainWindow();
-    UpdateTotalGoodsHistory();
     hide();
 }

@@ -12,9 +12,32 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <iterator>
+#include <set>
 #include <vector>
 
 extern char** environ;
+
+namespace {
+
+// The programs started here that have not been waited for: each is reaped as soon as it is seen to
+// have ended, so none lingers as a zombie however many are started in a session.
+std::set<pid_t>& unreaped() {
+    static std::set<pid_t> children;
+    return children;
+}
+
+void reapEnded() {
+    std::set<pid_t>& children = unreaped();
+    for (auto it = children.begin(); it != children.end();) {
+        int status = 0;
+        const pid_t result = waitpid(*it, &status, WNOHANG);
+        // ECHILD: someone else waited for it already.
+        it = result == *it || (result < 0 && errno == ECHILD) ? children.erase(it) : std::next(it);
+    }
+}
+
+} // namespace
 
 pid_t Shell::startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder,
                            int errorOutput) {
@@ -32,7 +55,7 @@ pid_t Shell::startDetached(const QString& program, const QStringList& arguments,
 
     // Spawned without copying this process (a fork of a large ledger would copy its page tables), in
     // a session of its own, so it runs on after this program ends. An ended program is reaped by
-    // isRunning, or by the system once this program has ended.
+    // the next isRunning or start, or by the system once this program has ended.
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
@@ -54,7 +77,11 @@ pid_t Shell::startDetached(const QString& program, const QStringList& arguments,
     const int rc = posix_spawn(&child, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? child : -1;
+    reapEnded();
+    if (rc != 0)
+        return -1;
+    unreaped().insert(child);
+    return child;
 }
 
 pid_t Shell::startBatch(const QString& programFolder, const QString& batchFile, int errorOutput) {
@@ -64,9 +91,11 @@ pid_t Shell::startBatch(const QString& programFolder, const QString& batchFile, 
 bool Shell::isRunning(pid_t pid) {
     if (pid <= 0)
         return false;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid)
-        return false;
+    // A child of ours is running exactly while it cannot be reaped.
+    const bool own = unreaped().count(pid) != 0;
+    reapEnded();
+    if (own)
+        return unreaped().count(pid) != 0;
     if (kill(pid, 0) != 0)
         return errno == EPERM;
     // A zombie of another parent still answers kill(0): look at its state.
@@ -79,3 +108,16 @@ bool Shell::isRunning(pid_t pid) {
     }
     return true;
 }
+
+void Shell::stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    if (unreaped().erase(pid) != 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+void Shell::leaveToCaller(pid_t pid) { unreaped().erase(pid); }

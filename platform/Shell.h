@@ -17,8 +17,13 @@ public:
     // Starts the command interpreter of the program folder on a batch file; the working folder is
     // the program folder.
     static pid_t startBatch(const QString& programFolder, const QString& batchFile, int errorOutput = -1);
-    // True while the process exists and has not ended (an ended child is reaped here).
+    // True while the process exists and has not ended. Every program started here that has ended is
+    // reaped here (and at the next start), so none is left a zombie.
     static bool isRunning(pid_t pid);
+    // Ends the process at once; a program started here is reaped.
+    static void stop(pid_t pid);
+    // The caller waits for this child itself (to read its exit status): it is no longer reaped here.
+    static void leaveToCaller(pid_t pid);
     // The interpreter's file name in the program folder.
     static QString interpreterName() { return QStringLiteral("cmd.exe"); }
 };

@@ -1,5 +1,6 @@
 #include "store/ArchiverRun.h"
 
+#include "platform/Shell.h"
 #include "store/BatchFile.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,7 @@ ArchiverRun::ArchiverRun(const QString& programFolder, const QString& batchName,
     fcntl(errorPipe, F_SETFL, fcntl(errorPipe, F_GETFL) | O_NONBLOCK);
     try {
         interpreter = BatchFile::start(programFolder, batchName, lines, ends[1]);
+        Shell::leaveToCaller(interpreter);
     } catch (...) {
         close(ends[1]);
         close(errorPipe);

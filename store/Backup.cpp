@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "platform/RegionalSettings.h"
 #include "store/BatchFile.h"
+#include "store/ArchiveRetention.h"
 #include "store/ArchiverRun.h"
 #include "store/DayArchive.h"
 #include "store/Ledger.h"
@@ -136,17 +137,21 @@ void SetArchiverStallLimit(int ms) { stallLimitMs = ms; }
 
 QString ArchiveName(const QDate& day) { return DayArchive(QString(), day).name(); }
 
-void DeleteOldArchives(const QString& folder, const QDate& today, const QString& daysText) {
+QString DeleteOldArchives(const QString& folder, const QDate& today, const QString& daysText) {
     bool ok = false;
     const int days = daysText.trimmed().toInt(&ok);
     if (!ok)
-        return;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.bcp")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QDate day = RegionalSettings::parseDate(name.left(name.size() - 4));
-        if (day.isValid() && day.daysTo(today) > days)
-            QFile::remove(QDir(folder).filePath(name));
-    }
+        return QString();
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.bcp")}, QDir::Files | QDir::Hidden | QDir::System);
+    const ArchiveRetention::Plan plan = ArchiveRetention::plan(names, today, days);
+    for (const QString& name : plan.deleted)
+        QFile::remove(dir.filePath(name));
+    if (plan.newestBeforeGap.isEmpty())
+        return QString();
+    return QStringLiteral("Самый новый архив %1 старше %2 дн.: по часам компьютера сегодня %3. Проверьте дату на "
+                          "часах компьютера. Архивы не удалены: %4.")
+        .arg(plan.newestBeforeGap, QString::number(days), RegionalSettings::formatDate(today), plan.kept.join(QStringLiteral(", ")));
 }
 
 bool ArchiveTables(const QDate& day) {
@@ -170,7 +175,9 @@ bool ArchiveTables(const QDate& day) {
 void BackupTablesOfDay(const QDate& today, VerifiedBackup& checked) {
     if (!QDir(backupFolder()).exists())
         QDir().mkdir(QStringLiteral("backup"));
-    DeleteOldArchives(backupFolder(), today, State().backupDays);
+    const QString kept = DeleteOldArchives(backupFolder(), today, State().backupDays);
+    if (!kept.isEmpty())
+        Messages::show(kept);
     if (!DayArchive(backupFolder(), today).isWhole()) {
         showProgress();
         if (ArchiveTables(today))

@@ -24,8 +24,10 @@ void BackupTablesOfDay(const QDate& today, VerifiedBackup& checked);
 
 // The archive name of a day: "05.03.2004.bcp".
 QString ArchiveName(const QDate& day);
-// Deletes the archives of the backup folder older than `days` days before `today`.
-void DeleteOldArchives(const QString& backupFolder, const QDate& today, const QString& days);
+// Deletes the archives of the backup folder older than `days` days before `today`, unless the dates
+// show a jump of the clock (see ArchiveRetention). Returns what the user is told about archives kept
+// past the setting, empty when nothing needs saying.
+QString DeleteOldArchives(const QString& backupFolder, const QDate& today, const QString& days);
 // Writes and runs backup.bat for the archive of `day` and follows the archiver while it works; false
 // (with the user told why: the disk, the folder or the archiver) when no whole archive came of it, in
 // which case the archiver has been stopped and its partial file removed.

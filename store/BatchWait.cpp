@@ -8,7 +8,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <csignal>
 
 #include <poll.h>
 #include <sys/syscall.h>
@@ -65,7 +64,7 @@ BatchWait::Outcome BatchWait::wait(pid_t interpreter, const QString& batchFile, 
         if (!running)
             return present ? Outcome::Failed : Outcome::Finished;
         if (clock.elapsed() > limitMs) {
-            kill(interpreter, SIGKILL);
+            Shell::stop(interpreter);
             return Outcome::TimedOut;
         }
         if (pollEvents)

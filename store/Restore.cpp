@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/Messages.h"
+#include "platform/RegionalSettings.h"
 #include "platform/engine/Catalogue.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineError.h"
@@ -14,6 +15,7 @@
 #include "store/TablesClosed.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -123,6 +126,9 @@ void replaceTables(const QString& extracted, const QString& aside) {
     for (const TableDef& table : Catalogue::tables()) {
         const QString current = FileNames::resolve(folder, table.fileName);
         const QString kept = aside + QLatin1Char('/') + table.fileName;
+        // A table already missing (the restore at start) has nothing to keep.
+        if (!QFileInfo::exists(current))
+            continue;
         if (::link(QFile::encodeName(current).constData(), QFile::encodeName(kept).constData()) != 0 &&
             !QFile::copy(current, kept))
             throw RestoreFailure(QStringLiteral("не удалось сохранить текущую таблицу %1").arg(table.fileName));
@@ -162,7 +168,101 @@ void makeFolder(const QString& path) {
                                  .arg(QDir::toNativeSeparators(parent), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+// The archives of the backup folder, the newest first: by the date of their name, an archive whose name
+// is no date by the time it was written.
+QStringList archivesNewestFirst() {
+    const QDir backup(programFolder() + QStringLiteral("backup"));
+    QFileInfoList archives = backup.entryInfoList({QStringLiteral("*.bcp")}, QDir::Files);
+    const auto dayOf = [](const QFileInfo& archive) {
+        const QDate day = RegionalSettings::parseDate(archive.completeBaseName());
+        return day.isValid() ? day : archive.lastModified().date();
+    };
+    std::stable_sort(archives.begin(), archives.end(),
+                     [&](const QFileInfo& a, const QFileInfo& b) { return dayOf(a) > dayOf(b); });
+    QStringList paths;
+    for (const QFileInfo& archive : archives)
+        paths << archive.absoluteFilePath();
+    return paths;
+}
+
+// Extracts the archives into `extracted`, the newest first, until one gives whole tables; its path, or
+// empty when none does.
+QString extractNewestReadable(const QString& extracted) {
+    for (const QString& archive : archivesNewestFirst()) {
+        QDir(extracted).removeRecursively();
+        QDir().mkpath(extracted);
+        try {
+            extract(archive, extracted);
+            checkTables(extracted);
+            return archive;
+        } catch (const RestoreFailure&) {
+        }
+    }
+    return QString();
+}
+
+// Copies of the tables as they are, in backup/damaged-<time>, before a restore at start replaces them:
+// whatever can still be read from them is not lost. The folder's name, or empty when nothing was kept.
+QString keepDamagedTables() {
+    const QString name = QStringLiteral("damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString kept = programFolder() + QStringLiteral("backup/") + name;
+    QDir().mkpath(kept);
+    bool any = false;
+    for (const TableDef& table : Catalogue::tables()) {
+        const QString current = FileNames::resolve(programFolder(), table.fileName);
+        if (QFileInfo::exists(current))
+            any = QFile::copy(current, kept + QLatin1Char('/') + table.fileName) || any;
+    }
+    if (!any)
+        QDir(kept).removeRecursively();
+    return any ? QStringLiteral("backup/") + name : QString();
+}
+
+// Brings the tables back from `archive`, already extracted and checked in `extracted`.
+void putExtractedInPlace(const QString& extracted, const QString& aside) {
+    if (Ledger::isOpen()) {
+        TablesClosed closed;
+        replaceTables(extracted, aside);
+    } else {
+        replaceTables(extracted, aside);
+    }
+}
+
 } // namespace
+
+bool RestoreNewestArchiveAtStart(const QString& problem) {
+    const QString extracted = programFolder() + StartupRepair::restoreNew();
+    const QString aside = programFolder() + StartupRepair::restoreOld();
+    const QString marker = programFolder() + StartupRepair::restoreMarker();
+    if (QFileInfo::exists(marker))
+        return false;
+    QDir(aside).removeRecursively();
+    const QString archive = extractNewestReadable(extracted);
+    bool restored = false;
+    if (!archive.isEmpty() &&
+        Messages::ask(QStringLiteral("Внимание!!!"),
+                      QStringLiteral("%1\n\nТаблицы можно восстановить из архива %2 (самого нового из читаемых). "
+                                     "Текущие записи в базе данных будут утеряны! Восстанавливаем?")
+                          .arg(problem, QFileInfo(archive).fileName()))) {
+        const QString kept = keepDamagedTables();
+        try {
+            putExtractedInPlace(extracted, aside);
+            restored = true;
+            Messages::show(QStringLiteral("Таблицы восстановлены из архива %1.%2")
+                               .arg(QFileInfo(archive).fileName(),
+                                    kept.isEmpty() ? QString()
+                                                   : QStringLiteral(" Прежние файлы таблиц сохранены в папке %1.")
+                                                         .arg(programFolder() + kept)));
+        } catch (const RestoreFailure& failure) {
+            Messages::show(QStringLiteral("Восстановление из %1 не выполнено: %2.").arg(QFileInfo(archive).fileName(), failure.reason));
+        }
+    }
+    if (!QFileInfo::exists(marker)) {
+        QDir(extracted).removeRecursively();
+        QDir(aside).removeRecursively();
+    }
+    return restored;
+}
 
 void SetArchiveChooser(ArchiveChooser c) { chooser() = c ? std::move(c) : ArchiveChooser(chooseArchive); }
 

@@ -19,3 +19,9 @@ constexpr int kRestoreWaitLimitMs = 120000;
 
 // Asks for the archive and the confirmation, then restores. True when the tables were replaced.
 bool RestoreFromArchive();
+
+// At start, when the tables cannot be opened (`problem` says why): finds the newest archive of the
+// backup folder whose tables are whole, and offers to restore it with the restore's warning. On Yes
+// the current table files are kept in a folder of their own under backup/ and the archive's tables
+// take their place as the restore puts them. True when the tables were replaced.
+bool RestoreNewestArchiveAtStart(const QString& problem);

@@ -84,7 +84,9 @@ QString settingsPath() {
 class SettingsFile {
 public:
     explicit SettingsFile(const QByteArray& bytes) {
-        qsizetype start = 0;
+        // Windows Notepad begins a file it saves as UTF-8 with a byte-order mark; the settings the
+        // program reads are ASCII either way. The mark is not written back.
+        qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         while (start < bytes.size()) {
             const qsizetype newline = bytes.indexOf('\n', start);
             if (newline < 0) {
@@ -254,4 +256,38 @@ QString PasswordDigest(const QString& password) {
     for (const char byte : digest)
         text += QString::number(static_cast<unsigned char>(byte), 16).toUpper();
     return text;
+}
+
+QStringList StartupSettingKeys() {
+    QStringList keys{QStringLiteral("Security/Pwd"), QStringLiteral("Money/Labor Rate"), QStringLiteral("Money/Percent")};
+    for (int i = 1; i <= 6; ++i)
+        keys << QStringLiteral("Color/cl%1").arg(i);
+    keys << QStringLiteral("Other/bc");
+    return keys;
+}
+
+QStringList MissingStartupSettings(const QByteArray& bytes) {
+    const SettingsFile settings(bytes);
+    QStringList missing;
+    for (const QString& key : StartupSettingKeys()) {
+        const std::optional<QString> value = settings.value(key.section(QLatin1Char('/'), 0, 0), key.section(QLatin1Char('/'), 1));
+        if (!value || *value == QLatin1String("Error"))
+            missing << key;
+    }
+    return missing;
+}
+
+QByteArray SettingsWithKeysOf(const QByteArray& defaults, const QByteArray& old, QStringList* carried) {
+    const SettingsFile from(old);
+    SettingsFile into(defaults);
+    for (const QString& key : StartupSettingKeys()) {
+        const QString section = key.section(QLatin1Char('/'), 0, 0);
+        const QString name = key.section(QLatin1Char('/'), 1);
+        const std::optional<QString> value = from.value(section, name);
+        if (!value || *value == QLatin1String("Error"))
+            continue;
+        into.setValue(section, name, *value);
+        *carried << name;
+    }
+    return into.bytes();
 }

@@ -3,7 +3,9 @@
 // Windows-1251 text with CR LF line ends, found in the program folder without regard to letter case.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -48,3 +50,12 @@ void WriteSettings(const QString& section, const SettingValues& keysAndValues);
 // that Windows-1251 cannot encode counts as '?', the default character of ANSI
 // code-page conversion.
 QString PasswordDigest(const QString& password);
+
+// The keys every start reads, as "Section/Key": the password digest, the salary, the colours and the
+// backup retention.
+QStringList StartupSettingKeys();
+// The start-up keys that `bytes` (a whole settings file) does not hold, or holds as "Error".
+QStringList MissingStartupSettings(const QByteArray& bytes);
+// `defaults` (a whole settings file) with the value of every start-up key that `old` holds carried
+// over; the keys carried over are added to `carried`.
+QByteArray SettingsWithKeysOf(const QByteArray& defaults, const QByteArray& old, QStringList* carried);

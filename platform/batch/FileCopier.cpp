@@ -109,12 +109,15 @@ bool FileCopier::copy(const std::string& source, const std::string& destination,
         return fail("права доступа", errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.get(), times);
+    // On the disk before it takes its name: the undo later renames these copies over the live tables,
+    // and a power cut must not leave a table that is a name without its bytes.
+    if (::fsync(out.get()) != 0)
+        return fail("сброс на диск", errno);
     if (out.close() != 0)
         return fail("закрытие", errno);
     if (::rename(temporaryName.c_str(), destination.c_str()) != 0)
         return fail("переименование", errno);
-    // No fsync: like a command interpreter's copy, the copy is as durable as the file system makes
-    // it. The copies the ledger makes (the undo snapshot) do not outlive the run anyway.
+    syncFolder(folder);
     return true;
 }
 

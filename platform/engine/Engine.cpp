@@ -80,6 +80,9 @@ void Engine::connect() {
         if (Collations::registerOn(db) != SQLITE_OK || ExactSum::registerOn(db) != SQLITE_OK)
             failWithSqlite(QStringLiteral("Регистрация сравнения текста и суммы"));
         const QVector<TableDef>& tables = Catalogue::tables();
+        // SQLite reads a file's schema lazily, at the next statement that needs it: a damaged first
+        // file would surface at the next ATTACH and be blamed on the file being attached.
+        readSchema(tables.front());
         for (int i = 1; i < tables.size(); ++i) {
             sqlite3_stmt* attach = nullptr;
             const QByteArray sql = "ATTACH DATABASE ?1 AS \"" + tables[i].schema.toUtf8() + "\"";
@@ -91,6 +94,7 @@ void Engine::connect() {
             sqlite3_finalize(attach);
             if (step != SQLITE_DONE)
                 failWithSqlite(QStringLiteral("Подключение %1").arg(paths[i]), &tables[i]);
+            readSchema(tables[i]);
         }
         // A file once switched to WAL would keep companion files beside it; the ledger never wants that.
         exec("PRAGMA journal_mode=DELETE");
@@ -99,6 +103,17 @@ void Engine::connect() {
         disconnect();
         throw;
     }
+}
+
+void Engine::readSchema(const TableDef& table) {
+    const QByteArray sql = "SELECT count(*) FROM \"" + table.schema.toUtf8() + "\".sqlite_master";
+    sqlite3_stmt* schema = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &schema, nullptr) != SQLITE_OK)
+        failWithSqlite(QStringLiteral("Чтение схемы %1").arg(tablePath(table)), &table);
+    const int step = sqlite3_step(schema);
+    sqlite3_finalize(schema);
+    if (step != SQLITE_ROW)
+        failWithSqlite(QStringLiteral("Чтение схемы %1").arg(tablePath(table)), &table);
 }
 
 void Engine::checkTables() {

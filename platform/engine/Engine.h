@@ -86,6 +86,8 @@ private:
     void connect();
     void disconnect();
     void disconnectUnlessHeld();
+    // Reads the schema of a table's file now, so a damaged file is named itself.
+    void readSchema(const TableDef& table);
     void checkTables();
     void exec(const char* sql);
     Compiled& compile(const QString& statement, QStringList* literals);

@@ -1,6 +1,7 @@
 // The start-up backup when the machine misbehaves: a full disk, an archiver that stops working or
 // works slowly, a day's archive under an upper-case name, empty or cut short. The real command
 // interpreter and archiver run as separate programs in a fresh program folder.
+#include "platform/RegionalSettings.h"
 #include "store/Backup.h"
 #include "store/DayArchive.h"
 #include "store/VerifiedBackup.h"
@@ -107,7 +108,7 @@ TEST_F(BackupFaultTest, AFullDiskIsNamedAndNoPartialArchiveIsLeft) {
 }
 
 TEST_F(BackupFaultTest, AnArchiverThatStopsWorkingIsStoppedAndItsPartialFileRemoved) {
-    addLargeTable(48);
+    addLargeTable(24);
     SetArchiverStallLimit(1000);
     std::thread stopper([this] {
         const pid_t archiver = awaitArchiver(folder);
@@ -127,7 +128,7 @@ TEST_F(BackupFaultTest, AnArchiverThatStopsWorkingIsStoppedAndItsPartialFileRemo
 // The archiver is held stopped in short slices for longer than the stall limit in all: it is slow,
 // but never quiet for as long as the limit, and the start waits for its archive.
 TEST_F(BackupFaultTest, ASlowArchiverIsWaitedForAsLongAsItWorks) {
-    addLargeTable(48);
+    addLargeTable(24);
     SetArchiverStallLimit(2000);
     std::thread slower([this] {
         const pid_t archiver = awaitArchiver(folder);
@@ -220,5 +221,75 @@ TEST_F(BackupFaultTest, TodaysArchiveIsFoundInAnyLetterCaseAndOnlyWhenWhole) {
     }
 }
 
-} // namespace
 
+class RetentionClockTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        QDir(folder).mkdir(QStringLiteral("backup"));
+    }
+    QStringList archives() const {
+        return QDir(path("backup")).entryList({QStringLiteral("*.bcp")}, QDir::Files, QDir::Name);
+    }
+    static QStringList sorted(QStringList names) {
+        names.sort();
+        return names;
+    }
+};
+
+// A clock set a year ahead made every archive look older than the setting, and the start deleted them
+// all. The newest archives stay, as many days of them as the setting keeps, and the user is told;
+// they stay on the following days of the wrong clock too, and once the clock is right again the
+// setting applies as before.
+TEST_F(RetentionClockTest, AClockSetAheadKeepsTheNewestArchives) {
+    const QDate today = QDate::currentDate();
+    QStringList history;
+    for (int age = 0; age < 40; ++age)
+        history << ArchiveName(today.addDays(-age));
+    const QStringList lastMonth = history.mid(0, 31);
+    for (const QString& name : history)
+        writeFile(QStringLiteral("backup/") + name, "x");
+
+    const QDate ahead = today.addYears(1);
+    const QString told = DeleteOldArchives(path("backup"), ahead, QStringLiteral("30"));
+    EXPECT_EQ(archives(), sorted(lastMonth));
+    EXPECT_TRUE(told.contains(ArchiveName(today))) << told.toStdString();
+    EXPECT_TRUE(told.contains(RegionalSettings::formatDate(ahead))) << told.toStdString();
+
+    writeFile(QStringLiteral("backup/") + ArchiveName(ahead), "x");
+    EXPECT_EQ(DeleteOldArchives(path("backup"), ahead.addDays(1), QStringLiteral("30")), QString());
+    EXPECT_EQ(archives(), sorted(lastMonth + QStringList{ArchiveName(ahead)}));
+
+    // The clock put right the next day: the archive dated ahead of it stays, the rest age as usual.
+    EXPECT_EQ(DeleteOldArchives(path("backup"), today.addDays(1), QStringLiteral("30")), QString());
+    EXPECT_EQ(archives(), sorted(lastMonth.mid(0, 30) + QStringList{ArchiveName(ahead)}));
+}
+
+TEST_F(RetentionClockTest, TheUsualSettingStillAppliesWithinARunOfDays) {
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* days;
+        QList<int> ages;
+        QList<int> kept;
+    } cases[] = {
+        {"30", {1, 2, 30, 31, 32}, {1, 2, 30}},
+        {"0", {1, 2, 3, 20}, {}},
+        {"7", {0, 1, 7, 8, 20}, {0, 1, 7}},
+        // Nothing made for more than a month: the newest archives before each such pause stay.
+        {"30", {45, 46, 77, 78, 120}, {45, 46, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        for (const QString& name : archives())
+            QFile::remove(path(QStringLiteral("backup/") + name));
+        QStringList kept;
+        for (int age : c.ages)
+            writeFile(QStringLiteral("backup/") + ArchiveName(today.addDays(-age)), "x");
+        for (int age : c.kept)
+            kept << ArchiveName(today.addDays(-age));
+        DeleteOldArchives(path("backup"), today, QLatin1String(c.days));
+        EXPECT_EQ(archives(), sorted(kept));
+    }
+}
+
+} // namespace

@@ -24,7 +24,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -350,6 +352,30 @@ TEST_F(UndoBackupTest, ARestoreWithAWrongPasswordArchiveChangesNothing) {
     Form1->N4->trigger();
     EXPECT_TRUE(boxes.back().text.endsWith(QStringLiteral("Текущие записи не изменены."))) << boxes.back().text.toStdString();
     EXPECT_EQ(tables(), before);
+}
+
+// In a read-only program folder the restore cannot even lay out the archive's tables: it names the
+// folder and the system's reason (it used to blame the archiver: "архиватор не запускается").
+TEST_F(UndoBackupTest, ARestoreInAReadOnlyFolderNamesTheFolder) {
+    if (!moveToSmallDisk(16 * 1024))
+        GTEST_SKIP() << disk().failure().toStdString();
+    addAgent(QStringLiteral("Петров"));
+    ASSERT_TRUE(start());
+    const QVector<QByteArray> before = tables();
+    // A file system with files open for writing stays writable: the tables are opened again after.
+    Ledger::engine().closeTables();
+    ASSERT_TRUE(disk().setReadOnly(true));
+    Ledger::engine().openTables();
+    SetArchiveChooser([this](const QString&) { return path(QStringLiteral("backup/") + ArchiveName(QDate::currentDate())); });
+    boxes.clear();
+    answer({true});
+    Form1->N4->trigger();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].text.contains(QDir::toNativeSeparators(path("backup")))) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains(QString::fromLocal8Bit(std::strerror(EROFS)))) << boxes[1].text.toStdString();
+    EXPECT_FALSE(boxes[1].text.contains(QStringLiteral("архиватор"))) << boxes[1].text.toStdString();
+    EXPECT_EQ(tables(), before);
+    ASSERT_TRUE(disk().setReadOnly(false));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "installer/Payload.h"
 #include "installer/Unit1.h"
 #include "installer/UserFolders.h"
+#include "store/Settings.h"
 #include "uninstaller/RunningPrograms.h"
 
 #include <QDir>
@@ -17,7 +18,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -161,11 +164,16 @@ TEST_F(Installer, WithoutShortcutsTheLogEndsWithTheEngineStep) {
 
 TEST_F(Installer, AFolderThatCannotBeWrittenFailsEveryFileAndReportsIt) {
     write(root + "/plain file", "x");
-    const QString cases[] = {root + "/missing parent/Zelmar", root + "/plain file/Zelmar"};
-    for (const QString& folder : cases) {
+    // Each failed file names the system's reason.
+    const struct {
+        QString folder;
+        int reason;
+    } cases[] = {{root + "/missing parent/Zelmar", ENOENT}, {root + "/plain file/Zelmar", ENOTDIR}};
+    for (const auto& [folder, reason] : cases) {
         boxes.clear();
         const QStringList log = install(folder, {}, false, false);
-        EXPECT_EQ(log, folderAndExtractionLines(folder, "   ОШИБКА!!!") + engineLines()) << folder;
+        const QString failed = QStringLiteral("   ОШИБКА!!! (%1)").arg(QString::fromLocal8Bit(std::strerror(reason)));
+        EXPECT_EQ(log, folderAndExtractionLines(folder, failed) + engineLines()) << folder;
         ASSERT_EQ(boxes.size(), 1u) << folder;
         EXPECT_EQ(boxes[0].kind, Messages::Kind::Information);
         EXPECT_EQ(boxes[0].text, "При установки программы произошли ошибки. У пользователя \"" +
@@ -195,17 +203,45 @@ TEST_F(Installer, AReinstallKeepsTheLedgerAndTheSettingsAndReplacesThePrograms) 
     const QString folder = root + "/Zelmar";
     install(folder);
     const char* kept[] = {"kassa.db", "oper.db", "realizators.db", "tovar.db", "info.db", "Zelmar.ini"};
+    const QByteArray ownSettings = read(folder + "/Zelmar.ini").replace("Bc=30", "Bc=12") + "; owner's note\r\n";
+    const auto owners = [&](const char* name) {
+        return qstrcmp(name, "Zelmar.ini") == 0 ? ownSettings : QByteArray("owner's ") + name;
+    };
     for (const char* name : kept)
-        write(folder + u'/' + QLatin1String(name), QByteArray("owner's ") + name);
+        write(folder + u'/' + QLatin1String(name), owners(name));
     write(folder + "/Zelmar.exe", "old program");
 
     const QStringList log = install(folder);
     for (const char* name : kept) {
-        EXPECT_EQ(read(folder + u'/' + QLatin1String(name)), QByteArray("owner's ") + name);
+        EXPECT_EQ(read(folder + u'/' + QLatin1String(name)), owners(name));
         EXPECT_TRUE(log.contains("   Оставлен прежний файл " + folder + u'/' + QLatin1String(name) + "   OK"))
             << name;
     }
     EXPECT_EQ(read(folder + "/Zelmar.exe"), read(ZELMAR_PROGRAM_DIR "/Zelmar.exe"));
+    EXPECT_EQ(boxes.back().kind, Messages::Kind::Question);
+}
+
+// A settings file the program cannot read (cut short here) ended every start at "Переустановите
+// программу", and the installer kept it, so reinstalling did not help. It is replaced, with the keys it
+// still holds carried over, the old file kept beside it, and the log says so.
+TEST_F(Installer, AReinstallReplacesAnUnreadableSettingsFileKeepingTheKeysItHolds) {
+    const QString folder = root + "/Zelmar";
+    install(folder);
+    const QByteArray damaged = "[Security]\r\nPwd=0123ABCD\r\n[Money]\r\nLabor Rate=7,5\r\nPer";
+    write(folder + "/Zelmar.ini", damaged);
+
+    const QStringList log = install(folder, {false});
+
+    const QByteArray repaired = read(folder + "/Zelmar.ini");
+    EXPECT_TRUE(MissingStartupSettings(repaired).isEmpty()) << repaired.toStdString();
+    EXPECT_TRUE(repaired.contains("Pwd=0123ABCD\r\n")) << repaired.toStdString();
+    EXPECT_TRUE(repaired.contains("Labor Rate=7,5\r\n")) << repaired.toStdString();
+    EXPECT_TRUE(repaired.contains("Bc=30\r\n")) << repaired.toStdString();
+    EXPECT_EQ(read(folder + "/Zelmar.ini.damaged"), damaged);
+    const QString said = log.filter(QStringLiteral("Файл настроек")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(said.contains(QStringLiteral("поврежден: заменен новым, сохранены ключи Pwd, Labor Rate"))) << said;
+    EXPECT_TRUE(said.endsWith(QStringLiteral("OK"))) << said;
+    ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().kind, Messages::Kind::Question);
 }
 
@@ -239,7 +275,8 @@ TEST_F(Installer, TheEngineIsWrittenOnlyWhereItCannotBeLoaded) {
 
     log.clear();
     EngineSetup::run(extractor, root + "/missing", "libsqlite3-none.so.0");
-    EXPECT_EQ(log.last(), "   Распаковка " + root + "/missing/libsqlite3.so.0   ОШИБКА!!!");
+    EXPECT_EQ(log.last(), "   Распаковка " + root + "/missing/libsqlite3.so.0   ОШИБКА!!! (" +
+                              QString::fromLocal8Bit(std::strerror(ENOENT)) + ")");
     EXPECT_TRUE(extractor.failed());
 }
 

@@ -9,6 +9,10 @@
 //   kill_driver addgoods <messages> <before>   start, then goods added through the add-goods window
 //   kill_driver undo     <messages> <before>   start, goods added, then "Отменить"
 //   kill_driver restore  <messages> <before>   start, then "Восстановить" from backup/restore.bcp
+//   kill_driver salary|colours|password|retention <messages> <before>   start, then that settings
+//                                     window's "Сохранить" (KillSettingsWindows)
+//   kill_driver recount  <messages> <before>   start, then the first agent's bread counted as 1
+//   kill_driver return   <messages> <before>   start, then 1 of the first agent's bread returned
 //
 // Every message box is answered Yes and its text appended to <messages>; the ledger as it stands
 // when the operation begins is written to <before>. Exit status 0 when the start-up went through.
@@ -16,6 +20,7 @@
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "operations/Unit3.h"
+#include "operations/Unit6.h"
 #include "platform/Application.h"
 #include "platform/DisplayMode.h"
 #include "platform/Messages.h"
@@ -29,9 +34,12 @@
 #include "store/Settings.h"
 #include "store/TablesClosed.h"
 #include "store/UndoSnapshot.h"
+#include "tests/kill/KillSettingsWindows.h"
 #include "tests/kill/KillState.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 
@@ -76,6 +84,24 @@ void addGoods() {
     Form3->Edit1->setText(QStringLiteral("3"));
     Form3->Edit2->setText(QStringLiteral("4"));
     Form3->BitBtn1Click();
+}
+
+// One piece of the first agent's bread entered in the goods-count window and confirmed: a recount
+// (the line becomes 1 piece) or a return (1 piece goes back).
+void countBread(bool recount) {
+    Form1->ComboBox1->setCurrentIndex(0);
+    if (recount)
+        Form1->Button6Click();
+    else
+        Form1->Button8Click();
+    QCoreApplication::processEvents();
+    Form6->FormActivate();
+    Form6->ComboBox1->setCurrentIndex(Form6->ComboBox1->findText(QStringLiteral("Хлеб")));
+    Form6->Edit2->setText(QStringLiteral("1"));
+    Form6->Timer1Timer();
+    Form6->BitBtn1Click();
+    Form6->Timer1Timer();
+    Form6->BitBtn3Click();
 }
 
 // Two agents with goods and cash; the archive holds the state with the first agent only.
@@ -138,11 +164,17 @@ int main(int argc, char** argv) {
             UndoCommandUpkeep(Form1->N6);
             arm(beforeFile);
             UndoLastOperation();
+        } else if (operation == QStringLiteral("recount") || operation == QStringLiteral("return")) {
+            arm(beforeFile);
+            countBread(operation == QStringLiteral("recount"));
         } else if (operation == QStringLiteral("restore")) {
             SetArchiveChooser(
                 [folder](const QString&) { return folder + QStringLiteral("backup/restore.bcp"); });
             arm(beforeFile);
             RestoreFromArchive();
+        } else if (KillSettingsWindows::operations().contains(operation)) {
+            arm(beforeFile);
+            KillSettingsWindows::save(operation);
         }
     } catch (const std::exception& error) {
         Messages::showError(QString::fromUtf8(error.what()));

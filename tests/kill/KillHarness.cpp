@@ -32,6 +32,22 @@ QString readText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QByteArray settingsOf(const QString& folder) {
+    QFile file(folder + QStringLiteral("/Zelmar.ini"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no Zelmar.ini>");
+}
+
+// The settings file whole, as before or after, and no temporary file of a write of it left.
+QString settingsProblem(const QString& folder, const QByteArray& before, const QByteArray& after) {
+    const QByteArray now = settingsOf(folder);
+    if (now != before && now != after)
+        return QStringLiteral("Zelmar.ini is neither as before nor as after the operation:\n") + QString::fromLatin1(now);
+    const QStringList left = QDir(folder).entryList({QStringLiteral("*Zelmar.ini?*")}, QDir::Files | QDir::Hidden);
+    if (!left.isEmpty())
+        return QStringLiteral("left beside Zelmar.ini: ") + left.join(QStringLiteral(", "));
+    return QString();
+}
+
 bool alive(pid_t pid) {
     if (::kill(pid, 0) != 0)
         return false;
@@ -185,6 +201,14 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
     if (ledger != trace.before && ledger != trace.after &&
         (trace.snapshot.isEmpty() || ledger != trace.snapshot))
         return QStringLiteral("the ledger is neither as before nor as after the operation:\n") + ledger;
+    const QString settings = settingsProblem(folder, trace.settingsBefore, trace.settingsAfter);
+    if (!settings.isEmpty())
+        return settings;
+    if (trace.checksHistory) {
+        const QString history = KillState::historyProblem(folder);
+        if (!history.isEmpty())
+            return history;
+    }
     QStringList files = KillState::files(folder);
     // The start after the cut finished the copies: both days stand in the second folder, whole.
     if (trace.operation == QStringLiteral("copy")) {
@@ -200,9 +224,11 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
 KillHarness::Trace KillHarness::trace(const QString& operation) {
     Trace trace;
     trace.operation = operation;
+    trace.checksHistory = operation == QStringLiteral("recount") || operation == QStringLiteral("return");
     const QString folder = freshFolder(operation);
     const QString traceFile = folder + QStringLiteral(".trace");
     const QString beforeFile = folder + QStringLiteral(".before");
+    trace.settingsBefore = settingsOf(folder);
     drive(folder, operation, 0, Mode::All, traceFile, beforeFile, true);
     if (operation == QStringLiteral("start") || operation == QStringLiteral("copy")) {
         QString problem;
@@ -216,6 +242,7 @@ KillHarness::Trace KillHarness::trace(const QString& operation) {
     if (operation == QStringLiteral("undo"))
         trace.snapshot = KillState::ledger(baseWithArchive, &problem);
     trace.after = KillState::ledger(folder, &problem);
+    trace.settingsAfter = settingsOf(folder);
     for (const QString& line : readText(traceFile).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(QLatin1Char(' '));
         if (parts.size() < 4)

@@ -29,6 +29,13 @@ public:
         // The undo puts the snapshot back, then writes today's history row again: cut off in between,
         // the ledger is the snapshot's state, whole, with the day's row as it was then.
         QString snapshot;
+        // The settings file before and after the operation: after a cut it must be one of the two,
+        // byte for byte, with no temporary file of its write left beside it.
+        QByteArray settingsBefore;
+        QByteArray settingsAfter;
+        // The goods operations write the day's history with the goods: after any cut, the history's
+        // newest day holds the value of all goods lines.
+        bool checksHistory = false;
     };
     struct Outcome {
         bool killed = false;
@@ -44,7 +51,7 @@ public:
     // Empty when the base folders could be laid down; else what went wrong.
     QString prepare();
 
-    static QStringList operations() { return {"start", "addgoods", "undo", "restore", "copy"}; }
+    static QStringList operations() { return {"start", "addgoods", "undo", "restore", "recount", "return", "copy"}; }
     Trace trace(const QString& operation);
     // One run of `operation` killed at call `killAt` (everything, or only the process making it).
     // With `restartKillAt`, the start that repairs is itself cut at that call of its own, and the

@@ -66,6 +66,34 @@ QString KillState::ledger(const QString& folder, QString* problem) {
     return text;
 }
 
+namespace {
+
+// The first column of the first row of a statement on one table file; empty when there is none.
+QString firstValue(const QString& path, const char* statement) {
+    sqlite3* db = nullptr;
+    QString value;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, statement, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+            value = QString::number(sqlite3_column_double(query, 0), 'f', 2);
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+} // namespace
+
+QString KillState::historyProblem(const QString& folder) {
+    const QString goods =
+        firstValue(QDir(folder).filePath(QStringLiteral("tovar.db")), "SELECT COALESCE(SUM(t_summ), 0) FROM tovar");
+    const QString history = firstValue(QDir(folder).filePath(QStringLiteral("info.db")),
+                                       "SELECT i_summ FROM info ORDER BY i_date DESC LIMIT 1");
+    if (goods == history)
+        return QString();
+    return QStringLiteral("the history's newest day holds %1, the goods are worth %2").arg(history, goods);
+}
+
 QStringList KillState::files(const QString& folder) {
     QStringList problems;
     const QString archiver = QDir(folder).filePath(QStringLiteral("bcp.dll"));

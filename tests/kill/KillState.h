@@ -13,6 +13,9 @@ public:
     // left out, so two runs of one operation on one day give one state. Empty, with `problem` set,
     // when a table is missing or fails PRAGMA integrity_check.
     static QString ledger(const QString& folder, QString* problem);
+    // Empty when the newest day of the total-goods history holds the value of all goods lines, as
+    // after every goods operation; else what disagrees.
+    static QString historyProblem(const QString& folder);
     // The problems of the folder besides the tables: the archiver missing, an archive that does not
     // open with the program's password (each is extracted into a scratch folder by the archiver).
     // The second folder for copies, "stick", is held to the same rule as the backup folder.

@@ -31,6 +31,9 @@ TEST_P(KillSweep, EveryCutIsRepairedToTheStateBeforeOrAfter) {
     ASSERT_FALSE(trace.events.isEmpty());
     ASSERT_NE(trace.before, QString());
     ASSERT_NE(trace.after, QString());
+    if (trace.checksHistory) {
+        ASSERT_NE(trace.after, trace.before) << "the operation changed nothing";
+    }
     int kills = 0;
     int repairs = 0;
     QVector<long> repairedAt;
@@ -72,6 +75,8 @@ TEST_P(KillSweep, EveryCutIsRepairedToTheStateBeforeOrAfter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KillSweep, ::testing::Values("start", "addgoods", "undo", "restore"));
+// Recount and return write the goods, the journal and the day's history in one transaction.
+INSTANTIATE_TEST_SUITE_P(GoodsCount, KillSweep, ::testing::Values("recount", "return"));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // the user is told once. Also the undo's own guards: a snapshot kept until its operation commits, and
 // a program folder whose name Windows-1251 cannot spell.
 #include "store/StartupRepair.h"
+#include "app/Forms.h"
 #include "app/Unit1.h"
 #include "platform/engine/EngineError.h"
 #include "store/Backup.h"
@@ -212,6 +213,65 @@ TEST_F(StartupRepairTest, AFolderWithNoCompleteSetAnywhereIsStillCalledDamaged) 
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, QStringLiteral("База данный повреждена. Переустановите программу!!!"));
     EXPECT_TRUE(QFile::exists(path("backup/undo/realizators.db"))); // nothing thrown away
+}
+
+// A missing or damaged table ended every start ("Переустановите программу") with the archives out of
+// reach. The start offers the newest archive whose tables are whole, with the restore's warning; Yes
+// brings its tables back and the start goes on, the damaged files kept aside; No changes nothing.
+TEST_F(StartupRepairTest, ADamagedTableAtStartOffersTheNewestReadableArchive) {
+    const struct {
+        const char* title;
+        const char* table;
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        {"missing", "realizators.db", [](const QString& file) { QFile::remove(file); }},
+        {"cut short", "realizators.db", [](const QString& file) { QFile::resize(file, 1000); }},
+        {"overwritten", "kassa.db",
+         [](const QString& file) {
+             QFile out(file);
+             if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                 out.write(QByteArray(8192, 'z'));
+         }},
+    };
+    SetProgressDotPause(0);
+    for (const bool yes : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (yes ? ", Yes" : ", No"));
+            QDir(path("backup")).removeRecursively();
+            QDir().mkpath(path("backup"));
+            for (const char* name : kTables)
+                QFile::remove(path(QLatin1String(name)));
+            for (const QString& name : QDir(QStringLiteral(ZELMAR_DATA_DIR)).entryList({QStringLiteral("*.db")}, QDir::Files))
+                ASSERT_TRUE(QFile::copy(QStringLiteral(ZELMAR_DATA_DIR "/") + name, path(name)));
+            Ledger::open(folder);
+            addAgent(QStringLiteral("Петров"));
+            const QStringList archived = tables();
+            Ledger::engine().closeTables();
+            ASSERT_TRUE(ArchiveTables(QDate::currentDate().addDays(-2)));
+            // A newer archive that does not open is passed over.
+            writeFile(QStringLiteral("backup/") + ArchiveName(QDate::currentDate().addDays(-1)), "not an archive");
+            Ledger::engine().openTables();
+            addAgent(QStringLiteral("Сидоров"));
+            Ledger::close();
+            c.damage(path(QLatin1String(c.table)));
+            const QStringList damaged = tables();
+            boxes.clear();
+            answer({yes});
+
+            EXPECT_EQ(start(), yes);
+
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.front().kind, Messages::Kind::Question);
+            EXPECT_EQ(boxes.front().caption, QStringLiteral("Внимание!!!"));
+            EXPECT_TRUE(boxes.front().text.contains(ArchiveName(QDate::currentDate().addDays(-2))));
+            EXPECT_TRUE(boxes.front().text.contains(QStringLiteral("Текущие записи в базе данных будут утеряны! Восстанавливаем?")));
+            EXPECT_EQ(tables(), yes ? archived : damaged);
+            const QStringList kept = QDir(path("backup")).entryList({QStringLiteral("damaged-*")}, QDir::Dirs);
+            EXPECT_EQ(kept.size(), yes ? 1 : 0);
+            Forms::destroy();
+            Ledger::close();
+        }
+    }
 }
 
 // "Выход" after an undo whose interpreter died started del.bat, which deleted the only copies of the

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 namespace {
 
 QStringList split(const char* text) {
@@ -358,6 +360,39 @@ TEST_F(GoodsCountTest, AReturnAboveTheCurrentHoldingChangesNothing) {
     EXPECT_EQ(journal(), QStringList());
     EXPECT_FALSE(QFile::exists(path("backup/undo/text")));
     EXPECT_TRUE(Form6->isVisible());
+}
+
+// The day's history is written inside the operation's transaction: a history row the table refuses
+// undoes the whole recount or return, so the goods never stand changed beside the old total.
+TEST_F(GoodsCountTest, ARefusedHistoryRowUndoesTheRecountAndTheReturn) {
+    seed();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("info.db").toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON info BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(start());
+    for (const bool recount : {true, false}) {
+        SCOPED_TRACE(recount ? "recount" : "return");
+        const QStringList linesBefore = lines();
+        const QString remainderBefore = agentField("ostatok");
+        const QString debtBefore = agentField("dolg");
+        const QStringList journalBefore = journal();
+        boxes.clear();
+        open(recount);
+        add(QStringLiteral("Хлеб"), QStringLiteral("5"));
+        confirm();
+
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().kind, Messages::Kind::Error);
+        EXPECT_EQ(lines(), linesBefore);
+        EXPECT_EQ(agentField("ostatok"), remainderBefore);
+        EXPECT_EQ(agentField("dolg"), debtBefore);
+        EXPECT_EQ(journal(), journalBefore);
+        EXPECT_TRUE(history().isEmpty());
+        Form6->hide();
+    }
 }
 
 TEST_F(GoodsCountTest, UndoAfterARecountPutsTheTablesBack) {

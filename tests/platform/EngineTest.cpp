@@ -377,6 +377,43 @@ TEST_F(EngineTest, ADamagedTableFileIsNamed) {
     EXPECT_TRUE(text.contains(QStringLiteral("поврежден"))) << text.toStdString();
 }
 
+// A cut-short realizators.db surfaced at the next ATTACH and was reported as a damaged tovar.db:
+// whoever followed the message replaced the healthy file. Each table cut short is named itself.
+TEST_F(EngineTest, ATableFileCutShortIsNamedWhenTheTablesOpen) {
+    {
+        Transaction transaction(*engine);
+        for (int i = 0; i < 300; ++i) {
+            addAgent(QStringLiteral("Агент %1").arg(i));
+            exec(QStringLiteral("INSERT INTO tovar VALUES(\"21\",\"Товар %1\",\"2.5\",\"%1\",\"1\")").arg(i));
+        }
+        transaction.commit();
+    }
+    engine->closeTables();
+    const QString tables[] = {QStringLiteral("realizators.db"), QStringLiteral("tovar.db")};
+    for (const QString& name : tables) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray whole = [&] {
+            QFile file(path(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        ASSERT_GT(whole.size(), 3 * 4096);
+        QFile::resize(path(name), 2 * 4096);
+        QString text;
+        try {
+            engine->openTables();
+            rows(QStringLiteral("SELECT * FROM realizators"));
+        } catch (const EngineError& error) {
+            text = error.message();
+        }
+        engine->closeTables();
+        EXPECT_TRUE(text.contains(path(name))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("поврежден"))) << text.toStdString();
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole);
+    }
+}
+
 TEST_F(EngineTest, ClosedHandlesLetFilesBeReplacedAndStatementsStillRun) {
     addAgent(QStringLiteral("Петров"));
     engine->closeTables();

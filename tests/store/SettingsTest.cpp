@@ -210,6 +210,19 @@ TEST_F(SettingsTest, FileNameInOtherCaseIsFound) {
     EXPECT_EQ(ReadSetting("Other", "bc"), "30");
 }
 
+// Saved by Windows Notepad, the file begins with a UTF-8 byte-order mark: the start read "[Color]"
+// as no section, said "Файл с настройками поврежден!!! Переустановите программу." and ended.
+TEST_F(SettingsTest, AFileWithAByteOrderMarkIsReadAndWrittenBackWithoutIt) {
+    writeFile("\xEF\xBB\xBF" + defaultFile);
+    // The mark stands before the first section's name.
+    EXPECT_EQ(ReadSetting("Color", "cl1"), "16777215");
+    EXPECT_EQ(ReadSetting("Security", "Pwd"), "3B9D5BE65EA094B293363331F7AAF8D");
+    EXPECT_EQ(ReadSetting("Other", "bc"), "30");
+    WriteSetting("Other", "bc", "12");
+    EXPECT_EQ(readFile(), QByteArray(defaultFile).replace("Bc=30", "Bc=12"));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SettingsTest, EveryReadSeesTheFileAsItIsNow) {
     writeFile(defaultFile);
     EXPECT_EQ(ReadSetting("Other", "bc"), "30");

@@ -66,14 +66,34 @@ void ProgramFolderTest::installPrograms() const {
 
 void ProgramFolderTest::answer(std::initializer_list<bool> list) { answers.assign(list.begin(), list.end()); }
 
+namespace {
+
+// Copies the files of `from` into `to`, folders included; false at the first that does not fit.
+bool copyTree(const QString& from, const QString& to) {
+    const QDir source(from);
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) {
+            ADD_FAILURE() << "the small disk is too small for " << entry.filePath().toStdString();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool ProgramFolderTest::moveToSmallDisk(int kilobytes) {
     const QString moved = folder + QStringLiteral("disk/");
     smallDisk = std::make_unique<SmallDisk>(moved, kilobytes);
     if (!smallDisk->mounted())
         return false;
-    const QDir old(folder);
-    for (const QString& name : old.entryList(QDir::Files)) {
-        if (!QFile::copy(old.filePath(name), moved + name))
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String("disk"))
+            continue;
+        const QString target = moved + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
             return false;
     }
     folder = moved;
