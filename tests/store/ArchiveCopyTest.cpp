@@ -138,7 +138,14 @@ TEST_F(ArchiveCopyTest, CatchesUpOnTheDaysItMissed) {
 
 TEST_F(ArchiveCopyTest, RetentionThereTouchesOnlyArchives) {
     const QString today = archive(kToday);
-    const QString oldCopy = ArchiveName(kToday.addDays(-40));
+    // Copies of a run of days without a gap longer than the setting (a longer gap reads as a jump of
+    // the clock, and the archives before it are kept): the one 31 days old goes, the others stay.
+    const QString oldCopy = ArchiveName(kToday.addDays(-31));
+    for (int back : {10, 29}) {
+        QFile kept(second + "/" + ArchiveName(kToday.addDays(-back)));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("a copy still kept");
+    }
     const QStringList foreign{"notes.txt", "photo.bcp", oldCopy + ".txt", "13.13.2026.bcp", ".hidden",
                               ".notes.Ab12Cd34.tmp"};
     for (const QString& name : foreign + QStringList{oldCopy}) {
@@ -150,6 +157,8 @@ TEST_F(ArchiveCopyTest, RetentionThereTouchesOnlyArchives) {
     const ArchiveCopy::Report report = copyTo(second);
     ASSERT_TRUE(report.ok()) << report.failure.toStdString();
     EXPECT_FALSE(QFileInfo::exists(second + "/" + oldCopy));
+    for (int back : {10, 29})
+        EXPECT_TRUE(QFileInfo::exists(second + "/" + ArchiveName(kToday.addDays(-back)))) << back;
     for (const QString& name : foreign)
         EXPECT_EQ(bytesAt(second + "/" + name), QByteArray("kept by its owner")) << name.toStdString();
     EXPECT_TRUE(QFileInfo(second + "/" + ArchiveName(kToday.addDays(-50))).isDir());
