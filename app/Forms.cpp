@@ -11,6 +11,7 @@
 #include "settings/Unit10.h"
 #include "settings/Unit11.h"
 #include "settings/Unit13.h"
+#include "settings/Unit19.h"
 #include "settings/Unit7.h"
 #include "settings/Unit9.h"
 #include "settings/Unit14.h"
@@ -44,6 +45,7 @@ void Forms::create() {
 // In the reverse order of a start that had made every window; no window is made any more meanwhile.
 void Forms::destroy() {
     WindowHandles::close();
+    Form19.destroy();
     SetBackupProgress({});
     Form15.destroy();
     Form14.destroy();

@@ -17,6 +17,7 @@
 #include "settings/Unit10.h"
 #include "settings/Unit11.h"
 #include "settings/Unit13.h"
+#include "settings/Unit19.h"
 #include "settings/Unit7.h"
 #include "settings/Help.h"
 #include "settings/Unit9.h"
@@ -286,6 +287,7 @@ void TForm1::buildMenu() {
     item(setup, &N16, "N16", "Зарплата", &TForm1::N16Click);
     item(setup, &N17, "N17", "Цвета", &TForm1::N17Click);
     item(setup, &N20, "N20", "Пароль", &TForm1::N20Click);
+    item(setup, &NArchiveCopy, "NArchiveCopy", "Копии архивов", &TForm1::NArchiveCopyClick);
     new ReportsMenu(menuBar(), ComboBox1, &Query2, this);
     QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
     item(help, &N21, "N21", "Помощь", &TForm1::N21Click);
@@ -754,5 +756,6 @@ void TForm1::N16Click() { showWindow(Form9.get()); }
 void TForm1::N17Click() { showWindow(Form10.get()); }
 void TForm1::N18Click() { showWindow(Form7.get()); }
 void TForm1::N20Click() { showWindow(Form11.get()); }
+void TForm1::NArchiveCopyClick() { showWindow(Form19.get()); }
 
 void TForm1::N21Click() { ShowHelpContents(); }

@@ -54,6 +54,7 @@ public:
     void N17Click();
     void N18Click();
     void N20Click();
+    void NArchiveCopyClick();
     void N21Click();
     void NParadoxClick();
 
@@ -95,6 +96,7 @@ public:
     QAction* N16;
     QAction* N17;
     QAction* N20;
+    QAction* NArchiveCopy;
     QAction* N21;
     QAction* N18;
     QAction* NParadox;

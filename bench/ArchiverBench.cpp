@@ -1,6 +1,9 @@
 // The start-up backup's archiving (bcp.dll a -ep -m5 -hp7304) against its floor, 7-Zip making a ZIP
 // with AES-256 at its best level (7z a -tzip -mem=AES256 -mx=9 -p7304), on the same five table files
 // of about 20 MB in the same run. Goal: within 1.2 times 7-Zip's time at no more than its size.
+// Then the read-back of that archive (bcp.dll t -hp7304: every entry decrypted, inflated, its CRC-32
+// and authentication code checked), which every backup goes through before it counts, against the
+// archiving itself. Goal: at most half the archiving time.
 // Each tool's time and archive size are counters; the ratio reporter prints Zelmar/Floor for the time,
 // and a last line compares both time and size with the goal.
 #include <QCoreApplication>
@@ -266,6 +269,21 @@ void registerBenchmarks() {
         args << tableNames;
         archive(state, "7z", sevenZip(), args, "backup/bench.zip");
     }));
+    // The read-back of the archive the backup's command line just made.
+    configure(benchmark::RegisterBenchmark("Verify/m5", [](benchmark::State& state) {
+        const QString archiveName = QStringLiteral("backup/bench-m5.bcp");
+        Result best{1e30, QFileInfo(tables().dir.path() + "/" + archiveName).size()};
+        for (auto _ : state) {
+            const double seconds = timed(bcp(), {"t", "-hp7304", archiveName});
+            if (seconds < 0) {
+                state.SkipWithError("the verification failed");
+                return;
+            }
+            best.seconds = std::min(best.seconds, seconds);
+        }
+        results["bcp t"] = best;
+        state.counters["seconds"] = best.seconds;
+    }));
     // What lower levels would trade: -m4 (level 8) and -m3 (level 6).
     configure(benchmark::RegisterBenchmark("ArchiveLevel/m4", bcpAt(4)));
     configure(benchmark::RegisterBenchmark("ArchiveLevel/m3", bcpAt(3)));
@@ -301,6 +319,12 @@ int main(int argc, char** argv) {
                     timeRatio <= 1.2 ? "met" : "MISSED", static_cast<long long>(ours->second.bytes),
                     static_cast<long long>(floor->second.bytes), sizeRatio,
                     sizeRatio <= 1.0 ? "met" : "MISSED");
+    }
+    const auto verify = results.find("bcp t");
+    if (ours != results.end() && verify != results.end()) {
+        const double ratio = verify->second.seconds / ours->second.seconds;
+        std::printf("verification (bcp t) against archiving (bcp a -m5): %.3f s / %.3f s = %.2f (goal <= 0.50, %s)\n",
+                    verify->second.seconds, ours->second.seconds, ratio, ratio <= 0.5 ? "met" : "MISSED");
     }
     return 0;
 }

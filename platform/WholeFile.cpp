@@ -140,6 +140,10 @@ QString WholeFile::errorString() const {
     return failure;
 }
 
+QString WholeFile::temporaryPath() const {
+    return descriptor >= 0 ? QFile::decodeName(temporaryName) : QString();
+}
+
 QString WholeFile::temporaryPrefix(const QString& fileName) {
     return QLatin1Char('.') + fileName + QLatin1Char('.');
 }

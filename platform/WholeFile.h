@@ -35,6 +35,8 @@ public:
     bool commit();
     // The platform's text of the first failure, empty while there was none.
     QString errorString() const;
+    // The temporary file while it is open (to read it back before it takes the name); empty else.
+    QString temporaryPath() const;
 
     // Writes `bytes` as the whole file `path`. Returns the platform's text of the failure, empty on
     // success.

@@ -9,6 +9,7 @@
 #include "store/DayArchive.h"
 #include "store/Ledger.h"
 #include "store/ProgramState.h"
+#include "store/VerifiedBackup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,6 +127,12 @@ void SetProgressDotPause(int ms) { dotPauseMs = ms; }
 
 void SetBackupProgress(BackupProgress shown) { progress() = std::move(shown); }
 
+void ShowBackupProgress(const QString& text) {
+    showProgress();
+    if (progress().showText)
+        progress().showText(text);
+}
+
 void SetArchiverStallLimit(int ms) { stallLimitMs = ms; }
 
 QString ArchiveName(const QDate& day) { return DayArchive(QString(), day).name(); }
@@ -165,7 +172,7 @@ bool ArchiveTables(const QDate& day) {
     return false;
 }
 
-void BackupTablesOfDay(const QDate& today) {
+void BackupTablesOfDay(const QDate& today, VerifiedBackup& checked) {
     if (!QDir(backupFolder()).exists())
         QDir().mkdir(QStringLiteral("backup"));
     const QString kept = DeleteOldArchives(backupFolder(), today, State().backupDays);
@@ -173,15 +180,19 @@ void BackupTablesOfDay(const QDate& today) {
         Messages::show(kept);
     if (!DayArchive(backupFolder(), today).isWhole()) {
         showProgress();
-        ArchiveTables(today);
+        if (ArchiveTables(today))
+            checked.verify(today);
     }
 }
 
 void StartupBackup() {
     Engine& engine = Ledger::engine();
     engine.closeTables();
-    BackupTablesOfDay(QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    VerifiedBackup checked;
+    BackupTablesOfDay(today, checked);
     engine.openTables();
+    checked.copy(today);
     if (progress().close)
         progress().close();
 }

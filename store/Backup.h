@@ -2,7 +2,8 @@
 // backup/<date>.bcp (the date in the regional short date format) by the archiver through backup.bat,
 // while the progress window shows six dots over three seconds and stays painted until the archiver has
 // ended; archives older than the retention setting are deleted first. A name that does not read as a
-// date, or a retention setting that is not a whole number, deletes nothing.
+// date, or a retention setting that is not a whole number, deletes nothing. The archive is read back
+// before it counts, then copied into the second folder when one is set (VerifiedBackup).
 #pragma once
 
 #include <QDate>
@@ -19,14 +20,18 @@ struct BackupProgress {
 };
 void SetBackupProgress(BackupProgress progress);
 
+class VerifiedBackup;
+
 // How long the archiver may do nothing at all (no processor time, no reads or writes) before the
 // start gives up on it, in milliseconds. However long it takes, an archiver that works is waited for.
 constexpr int kArchiverStallLimitMs = 120000;
 
 void StartupBackup();
+// Shows the progress window with `text` in place of the backup's own words (while archives are copied).
+void ShowBackupProgress(const QString& text);
 // The start-up backup's work on the files, the tables being closed: the backup folder, the retention,
-// and the archive of `today` unless a whole one exists.
-void BackupTablesOfDay(const QDate& today);
+// and the archive of `today` unless a whole one exists, read back by `checked` once it is written.
+void BackupTablesOfDay(const QDate& today, VerifiedBackup& checked);
 
 // The archive name of a day: "05.03.2004.bcp".
 QString ArchiveName(const QDate& day);

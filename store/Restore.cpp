@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Query.h"
+#include "store/ArchiveCopySetting.h"
 #include "store/Ledger.h"
 #include "store/MainWindowLink.h"
 #include "store/ProgramState.h"
@@ -21,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 #include <cerrno>
 #include <algorithm>
@@ -33,11 +35,26 @@
 
 namespace {
 
+// The dialog opens in the backup folder; the second folder of archive copies, when one is set, stands
+// beside it in the dialog's list of places, one click away.
+QString chooseArchive(const QString& backupFolder) {
+    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Восстановить"), backupFolder,
+                       QStringLiteral("backup файлы (*.bcp)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    QList<QUrl> places{QUrl::fromLocalFile(backupFolder)};
+    const QString copies = ArchiveCopySetting::folder();
+    if (!copies.isEmpty() && QFileInfo(copies).isDir())
+        places << QUrl::fromLocalFile(copies);
+    dialog.setSidebarUrls(places);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 ArchiveChooser& chooser() {
-    static ArchiveChooser instance = [](const QString& folder) {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Восстановить"), folder,
-                                            QStringLiteral("backup файлы (*.bcp)"));
-    };
+    static ArchiveChooser instance = chooseArchive;
     return instance;
 }
 
@@ -247,7 +264,7 @@ bool RestoreNewestArchiveAtStart(const QString& problem) {
     return restored;
 }
 
-void SetArchiveChooser(ArchiveChooser c) { chooser() = std::move(c); }
+void SetArchiveChooser(ArchiveChooser c) { chooser() = c ? std::move(c) : ArchiveChooser(chooseArchive); }
 
 bool RestoreFromArchive() {
     const QString backup = programFolder() + QStringLiteral("backup");

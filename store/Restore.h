@@ -8,8 +8,10 @@
 
 #include <functional>
 
-// Chooses the archive to restore, starting in the backup folder; an empty text when cancelled.
+// Chooses the archive to restore, starting in the backup folder (the folder of archive copies one click
+// away); an empty text when cancelled.
 using ArchiveChooser = std::function<QString(const QString& backupFolder)>;
+// An empty chooser puts back the file dialog.
 void SetArchiveChooser(ArchiveChooser chooser);
 
 // How long the restore waits for the archiver, in milliseconds.

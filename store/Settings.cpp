@@ -213,6 +213,13 @@ QString ReadSetting(const QString& section, const QString& key) {
     return value;
 }
 
+QString ReadOptionalSetting(const QString& section, const QString& key) {
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return SettingsFile(file.readAll()).value(section, key).value_or(QString());
+}
+
 void WriteSetting(const QString& section, const QString& key, const QString& value) {
     WriteSettings(section, {{key, value}});
 }

@@ -30,6 +30,10 @@ private:
 // message and ends the program: throws ProgramEnd(1).
 QString ReadSetting(const QString& section, const QString& key);
 
+// The value of an optional key (one the default file does not hold): empty when the file, the section
+// or the key is missing or unreadable. Never ends the program.
+QString ReadOptionalSetting(const QString& section, const QString& key);
+
 // Sets `key` in `section`: replaces its value on its line, or adds the key at the end of the section,
 // or adds the section and the key at the end of the file, or creates the file holding just them. Every
 // other line stays byte for byte. The file is replaced whole: it holds either its old bytes or the new

@@ -45,7 +45,8 @@ void applySwitch(ArchiverCommand& command, const std::string& text) {
 
 const char* CommandLine::usage() {
     return "usage: bcp a [-ep] [-m0..-m5] [-y] [-hp<password>] <archive> <files...>\n"
-           "       bcp e [-y] [-hp<password>] <archive>";
+           "       bcp e [-y] [-hp<password>] <archive>\n"
+           "       bcp t [-hp<password>] <archive>";
 }
 
 ArchiverCommand CommandLine::parse(const std::vector<std::string>& args) {
@@ -62,6 +63,8 @@ ArchiverCommand CommandLine::parse(const std::vector<std::string>& args) {
                 command.kind = ArchiverCommand::Kind::Add;
             else if (name == "e")
                 command.kind = ArchiverCommand::Kind::Extract;
+            else if (name == "t")
+                command.kind = ArchiverCommand::Kind::Test;
             else
                 refuse("unknown command '" + arg + "'");
             haveCommand = true;
@@ -86,5 +89,7 @@ ArchiverCommand CommandLine::parse(const std::vector<std::string>& args) {
         refuse("no files to add given");
     if (command.kind == ArchiverCommand::Kind::Extract && !command.patterns.isEmpty())
         refuse("extraction takes only the archive name (every entry is extracted)");
+    if (command.kind == ArchiverCommand::Kind::Test && !command.patterns.isEmpty())
+        refuse("the test takes only the archive name (every entry is tested)");
     return command;
 }

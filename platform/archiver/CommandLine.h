@@ -1,6 +1,7 @@
 // The RAR-style command line of the archiver, taken as an argument vector:
 //   a [-ep] [-m0..-m5] [-y] [-hp<pwd>|-p<pwd>] <archive> <file patterns...>   create or update
 //   e [-y] [-hp<pwd>|-p<pwd>] <archive>                                         extract without paths
+//   t [-hp<pwd>|-p<pwd>] <archive>                                              test: read every entry back
 // Commands and switch names in any letter case (as RAR takes them); the password keeps its case.
 // Switches may stand anywhere before "--"; empty arguments are ignored.
 #pragma once
@@ -13,7 +14,7 @@
 #include <vector>
 
 struct ArchiverCommand {
-    enum class Kind { Add, Extract };
+    enum class Kind { Add, Extract, Test };
 
     Kind kind = Kind::Add;
     bool excludePaths = false;           // -ep: names stored without their folder

@@ -4,6 +4,7 @@
 #include "platform/RegionalSettings.h"
 #include "store/Backup.h"
 #include "store/DayArchive.h"
+#include "store/VerifiedBackup.h"
 #include "tests/support/ProgramFolderTest.h"
 #include "tests/support/SmallDisk.h"
 
@@ -205,7 +206,8 @@ TEST_F(BackupFaultTest, TodaysArchiveIsFoundInAnyLetterCaseAndOnlyWhenWhole) {
         writeFile(QStringLiteral("backup/") + c.name, c.bytes);
         boxes.clear();
 
-        BackupTablesOfDay(QDate::currentDate());
+        VerifiedBackup checked;
+        BackupTablesOfDay(QDate::currentDate(), checked);
 
         EXPECT_TRUE(boxes.empty()) << lastMessage().toStdString();
         QStringList files = backupFiles();

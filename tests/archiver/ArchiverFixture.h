@@ -34,6 +34,18 @@ protected:
         return tables;
     }
 
+    // Five tables of three rows each under their own names, archived: an archive small enough to
+    // damage byte by byte.
+    QMap<QString, QByteArray> makeSmallArchive() {
+        QMap<QString, QByteArray> tables;
+        for (const char* name : {"realizators.db", "tovar.db", "oper.db", "kassa.db", "info.db"}) {
+            tables.insert(name, tableContent(name, 3));
+            writeFile(at(name), tables.value(name));
+        }
+        backUp();
+        return tables;
+    }
+
     // Archives the tables as the start-up backup does.
     void backUp(const QString& archive = QStringLiteral("backup\\05.03.2004.bcp")) {
         const BcpRun run = runBcp(work, {"a", "-ep", "-m5", "-hp7304", archive, "*.db"});

@@ -53,12 +53,7 @@ TEST_F(ArchiverTest, TruncatedArchiveFailsAndChangesNothing) {
 // byte that carries nothing that matters, such as a time stamp) yields exactly the archived tables.
 // Damaged data fails by its authentication code, a damaged name by the central directory's copy.
 TEST_F(ArchiverTest, ByteFlippedAnywhereFailsOrYieldsTheExactTables) {
-    QMap<QString, QByteArray> tables;
-    for (const char* name : {"realizators.db", "tovar.db", "oper.db", "kassa.db", "info.db"}) {
-        tables.insert(name, tableContent(name, 3));
-        writeFile(at(name), tables.value(name));
-    }
-    backUp();
+    const QMap<QString, QByteArray> tables = makeSmallArchive();
     const QByteArray whole = readFile(archivePath());
     ASSERT_LT(whole.size(), 4000);
     const QString damaged = root + "/damaged.bcp";

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         return true;
     });
     const QString folder = QDir::currentPath() + QLatin1Char('/');
-    if (operation == QStringLiteral("start"))
+    if (operation == QStringLiteral("start") || operation == QStringLiteral("copy"))
         arm(QString());
     if (!Startup::run(folder)) {
         note(QStringLiteral("start failed"));

@@ -114,12 +114,32 @@ QString KillHarness::prepare() {
         if (name != QStringLiteral("restore.bcp"))
             backup.remove(name);
     }
+    return prepareCopy();
+}
+
+QString KillHarness::prepareCopy() {
+    baseWithCopy = work->filePath(QStringLiteral("base-copy"));
+    if (!copyFolder(baseWithoutArchive, baseWithCopy) || !QDir().mkpath(baseWithCopy + QStringLiteral("/stick")) ||
+        !QFile::copy(baseWithCopy + QStringLiteral("/backup/restore.bcp"),
+                     baseWithCopy + QStringLiteral("/backup/") + copyArchiveName(QDate::currentDate().addDays(-1))))
+        return QStringLiteral("the folder with a second folder for copies cannot be laid down");
+    // A relative folder stands in the program folder, so each run's copy of the base has its own.
+    QFile ini(baseWithCopy + QStringLiteral("/Zelmar.ini"));
+    if (!ini.open(QIODevice::Append) || ini.write("BackupCopy=stick\r\n") < 0)
+        return QStringLiteral("Zelmar.ini cannot be written");
     return QString();
+}
+
+QString KillHarness::copyArchiveName(const QDate& day) {
+    return day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".bcp");
 }
 
 QString KillHarness::freshFolder(const QString& operation) {
     const QString folder = work->filePath(QStringLiteral("run%1").arg(++serial));
-    copyFolder(operation == QStringLiteral("start") ? baseWithoutArchive : baseWithArchive, folder);
+    copyFolder(operation == QStringLiteral("start")  ? baseWithoutArchive
+               : operation == QStringLiteral("copy") ? baseWithCopy
+                                                     : baseWithArchive,
+               folder);
     return folder;
 }
 
@@ -189,7 +209,15 @@ QString KillHarness::judge(const QString& folder, const Trace& trace) {
         if (!history.isEmpty())
             return history;
     }
-    const QStringList files = KillState::files(folder);
+    QStringList files = KillState::files(folder);
+    // The start after the cut finished the copies: both days stand in the second folder, whole.
+    if (trace.operation == QStringLiteral("copy")) {
+        for (int back : {0, 1}) {
+            const QString name = copyArchiveName(QDate::currentDate().addDays(-back));
+            if (!QFileInfo::exists(folder + QStringLiteral("/stick/") + name))
+                files << QStringLiteral("нет копии %1").arg(name);
+        }
+    }
     return files.join(QStringLiteral("; "));
 }
 
@@ -202,7 +230,7 @@ KillHarness::Trace KillHarness::trace(const QString& operation) {
     const QString beforeFile = folder + QStringLiteral(".before");
     trace.settingsBefore = settingsOf(folder);
     drive(folder, operation, 0, Mode::All, traceFile, beforeFile, true);
-    if (operation == QStringLiteral("start")) {
+    if (operation == QStringLiteral("start") || operation == QStringLiteral("copy")) {
         QString problem;
         // The start changes no ledger row: before is the base folder's ledger.
         trace.before = KillState::ledger(baseWithoutArchive, &problem);
@@ -236,6 +264,12 @@ KillHarness::Outcome KillHarness::run(const Trace& trace, long killAt, Mode mode
     const Driven driven = drive(folder, trace.operation, killAt, mode, QString(), QString(), true);
     outcome.killed = driven.killed;
     outcome.killedAt = driven.killedAt;
+    // Right after the cut, before any start could tidy up, the second folder holds whole archives only.
+    const QString cutCopies =
+        trace.operation == QStringLiteral("copy")
+            ? KillState::archiveProblems(QStringLiteral(ZELMAR_PROGRAM_DIR "/bcp.dll"), QDir(folder + QStringLiteral("/stick")))
+                  .join(QStringLiteral("; "))
+            : QString();
     bool repairedFirst = false;
     if (restartKillAt > 0) {
         const Driven cutStart =
@@ -249,6 +283,8 @@ KillHarness::Outcome KillHarness::run(const Trace& trace, long killAt, Mode mode
         outcome.problem = QStringLiteral("the start after the kill failed: ") + restart.messages;
     else
         outcome.problem = judge(folder, trace);
+    if (!cutCopies.isEmpty())
+        outcome.problem += QStringLiteral("right after the cut: ") + cutCopies;
     if (outcome.problem.isEmpty())
         QDir(folder).removeRecursively();
     else

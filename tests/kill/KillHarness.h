@@ -4,6 +4,7 @@
 // operation or after it and never in a mix, the archiver present, every archive readable.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,7 +51,7 @@ public:
     // Empty when the base folders could be laid down; else what went wrong.
     QString prepare();
 
-    static QStringList operations() { return {"start", "addgoods", "undo", "restore", "recount", "return"}; }
+    static QStringList operations() { return {"start", "addgoods", "undo", "restore", "recount", "return", "copy"}; }
     Trace trace(const QString& operation);
     // One run of `operation` killed at call `killAt` (everything, or only the process making it).
     // With `restartKillAt`, the start that repairs is itself cut at that call of its own, and the
@@ -72,10 +73,15 @@ private:
     Driven drive(const QString& folder, const QString& operation, long killAt, Mode mode,
                  const QString& traceFile, const QString& beforeFile, bool preload);
     QString freshFolder(const QString& operation);
+    QString prepareCopy();
+    static QString copyArchiveName(const QDate& day);
     QString judge(const QString& folder, const Trace& trace);
 
     std::unique_ptr<QTemporaryDir> work;
     QString baseWithArchive;    // today's archive made: the start makes none
     QString baseWithoutArchive; // the start makes today's archive
+    // As baseWithoutArchive, with yesterday's archive too and the second folder "stick" set for
+    // copies: the start makes today's archive and copies both.
+    QString baseWithCopy;
     int serial = 0;
 };

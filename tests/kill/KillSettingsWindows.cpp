@@ -4,10 +4,12 @@
 #include "settings/Unit10.h"
 #include "settings/Unit11.h"
 #include "settings/Unit13.h"
+#include "settings/Unit19.h"
 #include "settings/Unit9.h"
 #include "widgets/FilteredLineEdit.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 bool KillSettingsWindows::save(const QString& operation) {
     if (operation == QStringLiteral("salary")) {
@@ -36,6 +38,14 @@ bool KillSettingsWindows::save(const QString& operation) {
         Form13->FormActivate();
         Form13->Edit1->setText(QStringLiteral("7"));
         Form13->BitBtn1Click();
+    } else if (operation == QStringLiteral("archivecopy")) {
+        // A folder inside the program folder, named relatively, so every run stores the same text.
+        QDir().mkpath(QStringLiteral("stick"));
+        TForm19::setFolderChooser([](QWidget*, const QString&) { return QStringLiteral("stick"); });
+        Form19->show();
+        Form19->FormActivate();
+        Form19->Button1Click();
+        Form19->BitBtn1Click();
     } else {
         return false;
     }

@@ -7,7 +7,7 @@
 
 class KillSettingsWindows {
 public:
-    static QStringList operations() { return {"salary", "colours", "password", "retention"}; }
+    static QStringList operations() { return {"salary", "colours", "password", "retention", "archivecopy"}; }
     // Saves the window that `operation` names; false when it names none.
     static bool save(const QString& operation);
 };

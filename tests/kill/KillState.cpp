@@ -101,7 +101,14 @@ QStringList KillState::files(const QString& folder) {
         problems << QStringLiteral("нет архиватора bcp.dll");
         return problems;
     }
-    const QDir backup(QDir(folder).filePath(QStringLiteral("backup")));
+    for (const char* place : {"backup", "stick"}) {
+        problems << archiveProblems(archiver, QDir(QDir(folder).filePath(QLatin1String(place))));
+    }
+    return problems;
+}
+
+QStringList KillState::archiveProblems(const QString& archiver, const QDir& backup) {
+    QStringList problems;
     for (const QString& name : backup.entryList({QStringLiteral("*.bcp")}, QDir::Files)) {
         QTemporaryDir scratch;
         QProcess bcp;
@@ -110,7 +117,7 @@ QStringList KillState::files(const QString& folder) {
                              backup.filePath(name)});
         if (!bcp.waitForFinished(60000) || bcp.exitStatus() != QProcess::NormalExit || bcp.exitCode() != 0 ||
             QDir(scratch.path()).entryList({QStringLiteral("*.db")}, QDir::Files).size() != 5)
-            problems << QStringLiteral("архив %1 не открывается").arg(name);
+            problems << QStringLiteral("архив %1/%2 не открывается").arg(backup.dirName(), name);
     }
     return problems;
 }

@@ -3,6 +3,7 @@
 // readable under its final name.
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,8 @@ public:
     static QString historyProblem(const QString& folder);
     // The problems of the folder besides the tables: the archiver missing, an archive that does not
     // open with the program's password (each is extracted into a scratch folder by the archiver).
+    // The second folder for copies, "stick", is held to the same rule as the backup folder.
     static QStringList files(const QString& folder);
+    // Every file of `folder` under an archive's name extracts the five tables with the password.
+    static QStringList archiveProblems(const QString& archiver, const QDir& folder);
 };

@@ -37,6 +37,6 @@ TEST_P(KillSweepSettings, ZelmarIniIsAlwaysTheOldOrTheNewFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsWindows, KillSweepSettings,
-                         ::testing::Values("salary", "colours", "password", "retention"));
+                         ::testing::Values("salary", "colours", "password", "retention", "archivecopy"));
 
 } // namespace
