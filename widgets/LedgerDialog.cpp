@@ -97,6 +97,11 @@ bool LedgerDialog::event(QEvent* e) {
         (Messages::isOpen() || openedByAControlOf(QApplication::activeModalWidget(), this))) {
         awaitingReturn() = this;
     } else if (e->type() == QEvent::WindowActivate) {
+        if (centreWhenActive) {
+            centreWhenActive = false;
+            if (!isMaximized() && !isFullScreen())
+                centreOnDesktop(this);
+        }
         const bool returning = awaitingReturn() == this && !Messages::isOpen();
         if (!Messages::isOpen())
             awaitingReturn() = nullptr;
@@ -109,12 +114,15 @@ bool LedgerDialog::event(QEvent* e) {
 void LedgerDialog::showEvent(QShowEvent* e) {
     WindowKeys::watch(this);
     // A window the user has maximised (the chart) stays where the window manager put it.
-    if (!isMaximized() && !isFullScreen())
+    if (!isMaximized() && !isFullScreen()) {
         centreOnDesktop(this);
+        centreWhenActive = true;
+    }
     QDialog::showEvent(e);
 }
 
 void LedgerDialog::hideEvent(QHideEvent* e) {
+    centreWhenActive = false;
     if (awaitingReturn() == this)
         awaitingReturn() = nullptr;
     QDialog::hideEvent(e);

@@ -32,4 +32,10 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+
+private:
+    // Centred again at the first activation after a showing: only then has the window manager framed
+    // and placed the window, so the frame it really has is known (on a busy desktop the placement
+    // made before the window was mapped may not be the one it keeps).
+    bool centreWhenActive = false;
 };
