@@ -16,11 +16,11 @@ constexpr int kRowsMeasured = 100;
 
 } // namespace
 
-GridColumns::GridColumns(QTableView* grid) : QObject(grid), grid(grid) {
+GridColumns::GridColumns(QTableView* grid) : QObject(grid), grid(grid), viewport(grid->viewport()) {
     setObjectName(QStringLiteral("GridColumns"));
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
-    grid->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 void GridColumns::keepFitted(QTableView* grid) {
@@ -82,8 +82,10 @@ void GridColumns::fit() {
             header->resizeSection(c, widths[c]);
 }
 
+// The viewport is compared as it was when the filter was installed: while the grid is destroyed its
+// children still send events, and the grid is no table view any more by then.
 bool GridColumns::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == grid->viewport() && e->type() == QEvent::Resize)
+    if (e->type() == QEvent::Resize && watched == viewport)
         fit();
     return false;
 }

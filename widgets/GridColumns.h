@@ -25,5 +25,6 @@ private:
     void followModel();
 
     QTableView* grid;
+    QObject* viewport;
     const QObject* followedModel = nullptr;
 };
