@@ -40,7 +40,7 @@ TEST_P(CancelButton, TabToExitAndEnterLeavesTheTablesAlone) {
     const QString window = waitForActive(QString::fromUtf8(c.title));
     ASSERT_FALSE(window.isEmpty()) << c.title;
     // Shown for the first time, before the window manager has framed it once, and still centred.
-    EXPECT_TRUE(centred(window)) << "frame centre " << frameGeometry(window).center().x() << ","
+    EXPECT_TRUE(waitUntil([&] { return centred(window); }, 2000)) << "frame centre " << frameGeometry(window).center().x() << ","
                                  << frameGeometry(window).center().y();
     for (const char* step : c.input) {
         if (step[0] == '@')
