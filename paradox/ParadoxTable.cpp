@@ -74,6 +74,30 @@ QString headerFault(const QByteArray& head, long long size) {
     return QString();
 }
 
+// A chain of data blocks that runs in a circle or out of the file: the library follows the chain as it
+// opens the table and would never come back. Each block starts with the number of the next (0 ends
+// the chain); every chain the header can name is walked, at most once through each block.
+QString blockChainFault(QFile& file, const QByteArray& head, long long size) {
+    const int headerSize = int(littleEndian(head, 0x02, 2));
+    const long long blockBytes = quint8(head.at(0x05)) * 0x400LL;
+    const long long blocksInFile = (size - headerSize) / blockBytes;
+    for (const int at : {0x0C, 0x0E}) {
+        QVector<bool> seen(int(qMax(0LL, blocksInFile)) + 1, false);
+        for (long long block = littleEndian(head, at, 2); block != 0;) {
+            if (block > blocksInFile || seen[int(block)])
+                return QStringLiteral("заголовок поврежден: цепочка блоков данных выходит за файл или замкнута");
+            seen[int(block)] = true;
+            if (!file.seek(headerSize + (block - 1) * blockBytes))
+                return QStringLiteral("файл не читается");
+            const QByteArray next = file.read(2);
+            if (next.size() != 2)
+                return QStringLiteral("файл не читается");
+            block = littleEndian(next, 0, 2);
+        }
+    }
+    return QString();
+}
+
 // Restores the library's list of data blocks after a read that handed it a part of the list.
 class BlockWindow {
 public:
@@ -115,10 +139,12 @@ ParadoxTable::ParadoxTable(const QString& path, const QString& tableFileName, bo
         fail(QStringLiteral("файл не открывается (%1)").arg(probe.errorString()));
     const QByteArray head = probe.read(kFixedHeaderBytes);
     const long long size = probe.size();
-    probe.close();
     if (startsLikeSqlite(head) || head.size() < kFixedHeaderBytes)
         fail(QStringLiteral("не является таблицей Paradox"));
-    const QString fault = headerFault(head, size);
+    QString fault = headerFault(head, size);
+    if (fault.isEmpty())
+        fault = blockChainFault(probe, head, size);
+    probe.close();
     if (!fault.isEmpty())
         fail(fault);
     file.reset(std::fopen(QFile::encodeName(path).constData(), "rb"));
