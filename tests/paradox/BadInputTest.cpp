@@ -1,8 +1,10 @@
 // Tables that are not the old program's ledger: another layout, a file cut short or damaged, a file
 // missing, a file that is no Paradox table, a value that cannot be carried over. The user is told
 // which file and what is wrong with it, and nothing in the program folder changes.
+#include "paradox/ParadoxError.h"
 #include "paradox/ParadoxImport.h"
 #include "paradox/ParadoxSwap.h"
+#include "paradox/ParadoxTable.h"
 #include "tests/paradox/ParadoxFixture.h"
 #include "tests/paradox/ParadoxWriter.h"
 
@@ -134,5 +136,32 @@ TEST_P(ParadoxBadInputTest, TheUserIsToldWhichFileAndWhyAndNothingChanges) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParadoxBadInputTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Guards: a table whose chain of data blocks ran in a circle had the library follow it for ever while
+// the start only looked at the header (found by the fuzz target of the Paradox reader).
+TEST_F(ParadoxTest, AChainOfBlocksInACircleIsRefusedWithoutWaiting) {
+    paradoxInProgramFolder();
+    const QString path = folder + QStringLiteral("tovar.db");
+    QFile table(path);
+    ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+    const QByteArray head = table.read(4);
+    const int headerSize = quint8(head.at(2)) | (quint8(head.at(3)) << 8);
+    // The first data block names itself as the next one.
+    ASSERT_TRUE(table.seek(headerSize));
+    ASSERT_EQ(table.write(QByteArray("\x01\x00", 2)), 2);
+    table.close();
+
+    EXPECT_FALSE(ParadoxTable::isParadox(path));
+    try {
+        ParadoxTable opened(path, QStringLiteral("tovar.db"));
+        ADD_FAILURE() << "the table was opened";
+    } catch (const ParadoxError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("цепочка блоков"))) << error.what();
+    }
+}
 
 } // namespace
